@@ -1,0 +1,34 @@
+# Shopstreet's front door: `make play`, `make test`, `make build`, `make bench`.
+JOBS ?= $(shell nproc)
+WERROR ?= $(if $(CI),ON,OFF)
+CMAKE_FLAGS ?=
+
+.PHONY: play test build bench bootstrap asan-test clean
+
+bootstrap:
+	@scripts/bootstrap
+
+build/CMakeCache.txt:
+	cmake --preset release -DSHOPSTREET_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
+
+build: bootstrap build/CMakeCache.txt
+	cmake --build build -j $(JOBS)
+
+play: build
+	./build/shopstreet
+
+test: build
+	ctest --test-dir build --output-on-failure -j $(JOBS)
+
+bench: build
+	@for b in build/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
+
+# The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
+asan-test: bootstrap
+	cmake --preset asan-ubsan -DSHOPSTREET_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
+	cmake --build build-asan -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf build build-debug build-asan
