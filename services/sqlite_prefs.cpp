@@ -1,0 +1,365 @@
+// The desktop preference store: the SQLite file prefs.sqlite3 in the data directory.
+#include "services/sqlite_prefs.h"
+
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <utility>
+
+#include "services/prefs_file_check.h"
+
+namespace {
+
+constexpr const char* int_type = "int";
+constexpr const char* float_type = "float";
+constexpr const char* string_type = "string";
+
+// SQLite binds a null pointer as NULL, which an empty key or text must not become.
+const char* text_of(std::string_view text) {
+    return text.data() ? text.data() : "";
+}
+
+int text_size(std::string_view text) {
+    return static_cast<int>(text.size());
+}
+
+// Proves the directory takes new files by making one and removing it; root would pass any
+// permission check, a read-only disk would not.
+std::string probe_writable(const std::string& dir) {
+    std::string probe = (std::filesystem::path(dir) / ".prefs-probe-XXXXXX").string();
+    const int fd = mkstemp(probe.data());
+    if (fd < 0) {
+        return std::strerror(errno);
+    }
+    close(fd);
+    unlink(probe.c_str());
+    return {};
+}
+
+bool exec(sqlite3* db, const char* sql, std::string& error) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        error = message ? message : sqlite3_errmsg(db);
+        sqlite3_free(message);
+        return false;
+    }
+    return true;
+}
+
+// Turns on the write-ahead log, which keeps every committed write when the process dies, and
+// checks that SQLite agreed.
+bool use_wal(sqlite3* db, std::string& error) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &statement, nullptr) != SQLITE_OK) {
+        error = sqlite3_errmsg(db);
+        return false;
+    }
+    bool wal = false;
+    if (sqlite3_step(statement) == SQLITE_ROW) {
+        const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        wal = mode && std::string_view(mode) == "wal";
+        error = wal ? "" : "the file refused the write-ahead log";
+    } else {
+        error = sqlite3_errmsg(db);
+    }
+    sqlite3_finalize(statement);
+    return wal;
+}
+
+// The journal, the durability level and the table, on a connection to a file already checked.
+bool configure(sqlite3* db, std::string& error) {
+    // The running game is the file's only user, so it keeps the lock from the start: no lock
+    // calls on every write, the log's index lives in memory, and a second game started on the
+    // same data directory is turned away rather than mixing its saves in. This must come before
+    // the journal mode for the index to stay in memory.
+    // With the write-ahead log, NORMAL hands each commit to the system before the write returns,
+    // so a killed process keeps it; only a power cut may cost the last few commits.
+    if (!exec(db, "PRAGMA locking_mode=EXCLUSIVE", error) || !use_wal(db, error) ||
+        !exec(db, "PRAGMA synchronous=NORMAL", error)) {
+        return false;
+    }
+    // Without a rowid the keys are the table's own b-tree, so a write touches one page rather
+    // than a table page and an index page.
+    return exec(db,
+                "CREATE TABLE IF NOT EXISTS prefs("
+                "key TEXT PRIMARY KEY, type TEXT NOT NULL, value NOT NULL) WITHOUT ROWID",
+                error);
+}
+
+}  // namespace
+
+struct SqlitePrefs::Statements {
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* select = nullptr;
+    sqlite3_stmt* exists = nullptr;
+    sqlite3_stmt* delete_all = nullptr;
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* commit = nullptr;
+    sqlite3_stmt* rollback = nullptr;
+
+    ~Statements() {
+        for (sqlite3_stmt* statement :
+             {upsert, select, exists, delete_all, begin, commit, rollback}) {
+            sqlite3_finalize(statement);
+        }
+    }
+};
+
+std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const std::string& data_dir, std::string& error,
+                                               ErrorSink on_error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(data_dir, ec);
+    if (ec || !fs::is_directory(data_dir, ec)) {
+        error = "The data directory " + data_dir +
+                " cannot be created: " + (ec ? ec.message() : "a file of that name is in the way");
+        return nullptr;
+    }
+    if (std::string problem = probe_writable(data_dir); !problem.empty()) {
+        error = "The data directory " + data_dir + " is not writable: " + problem;
+        return nullptr;
+    }
+
+    std::string path = (fs::path(data_dir) / file_name).string();
+    const bool existed = fs::exists(path, ec);
+    if (existed) {
+        const PrefsFileCheck check = check_prefs_file(path);
+        if (check.verdict == PrefsFileCheck::Verdict::InUse) {
+            error = "The preference file " + path + " is in use by another running game (" +
+                    check.reason + "); it was left untouched.";
+            return nullptr;
+        }
+        if (check.verdict == PrefsFileCheck::Verdict::Unusable) {
+            error = "The preference file " + path + " is damaged or is not a preference store (" +
+                    check.reason + "); it was left untouched.";
+            return nullptr;
+        }
+    }
+
+    sqlite3* db = nullptr;
+    const int rc =
+        sqlite3_open_v2(path.c_str(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    std::unique_ptr<SqlitePrefs> prefs(new SqlitePrefs(db, path, std::move(on_error)));
+    std::string problem = db ? "" : "out of memory";
+    if (rc == SQLITE_OK && configure(db, problem) && prefs->prepare(problem)) {
+        return prefs;
+    }
+    if (problem.empty()) {
+        problem = sqlite3_errmsg(db);
+    }
+    error = existed ? "The preference file " + path + " cannot be opened for writing: " + problem
+                    : "The data directory " + data_dir + " is not writable: " + problem;
+    return nullptr;
+}
+
+SqlitePrefs::SqlitePrefs(sqlite3* db, std::string path, ErrorSink on_error)
+    : db_(db),
+      path_(std::move(path)),
+      on_error_(std::move(on_error)),
+      statements_(std::make_unique<Statements>()) {}
+
+SqlitePrefs::~SqlitePrefs() {
+    if (depth_ > 0 && !sqlite3_get_autocommit(db_)) {
+        sqlite3_step(statements_->rollback);
+    }
+    statements_.reset();
+    sqlite3_close_v2(db_);
+}
+
+bool SqlitePrefs::prepare(std::string& error) {
+    const std::pair<sqlite3_stmt**, const char*> sources[] = {
+        {&statements_->upsert,
+         "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+         "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"},
+        {&statements_->select, "SELECT value FROM prefs WHERE key = ?1 AND type = ?2"},
+        {&statements_->exists, "SELECT 1 FROM prefs WHERE key = ?1"},
+        {&statements_->delete_all, "DELETE FROM prefs"},
+        {&statements_->begin, "BEGIN IMMEDIATE"},
+        {&statements_->commit, "COMMIT"},
+        {&statements_->rollback, "ROLLBACK"},
+    };
+    for (const auto& [statement, sql] : sources) {
+        if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr) !=
+            SQLITE_OK) {
+            error = sqlite3_errmsg(db_);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SqlitePrefs::set_int(std::string_view key, int32_t value) {
+    sqlite3_stmt* statement = start_write(key, int_type);
+    return statement && finish_write(key, sqlite3_bind_int(statement, 3, value));
+}
+
+bool SqlitePrefs::set_float(std::string_view key, float value) {
+    sqlite3_stmt* statement = start_write(key, float_type);
+    if (!statement) {
+        return false;
+    }
+    // SQLite turns a NaN real into NULL, so a NaN keeps its exact bits as a four-byte blob;
+    // every other float is exact as a double.
+    if (std::isnan(value)) {
+        return finish_write(
+            key, sqlite3_bind_blob(statement, 3, &value, sizeof value, SQLITE_TRANSIENT));
+    }
+    return finish_write(key, sqlite3_bind_double(statement, 3, value));
+}
+
+bool SqlitePrefs::set_string(std::string_view key, std::string_view value) {
+    sqlite3_stmt* statement = start_write(key, string_type);
+    return statement && finish_write(key, sqlite3_bind_text(statement, 3, text_of(value),
+                                                            text_size(value), SQLITE_STATIC));
+}
+
+int32_t SqlitePrefs::get_int(std::string_view key) const {
+    int32_t result = 0;
+    lookup(key, int_type,
+           [&](sqlite3_stmt* row) { result = static_cast<int32_t>(sqlite3_column_int64(row, 0)); });
+    return result;
+}
+
+float SqlitePrefs::get_float(std::string_view key) const {
+    float result = 0.0f;
+    lookup(key, float_type, [&](sqlite3_stmt* row) {
+        if (sqlite3_column_type(row, 0) == SQLITE_BLOB &&
+            sqlite3_column_bytes(row, 0) == sizeof result) {
+            std::memcpy(&result, sqlite3_column_blob(row, 0), sizeof result);
+        } else {
+            result = static_cast<float>(sqlite3_column_double(row, 0));
+        }
+    });
+    return result;
+}
+
+std::string SqlitePrefs::get_string(std::string_view key) const {
+    std::string result;
+    lookup(key, string_type, [&](sqlite3_stmt* row) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+        result.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(row, 0)));
+    });
+    return result;
+}
+
+bool SqlitePrefs::has_key(std::string_view key) const {
+    sqlite3_stmt* statement = statements_->exists;
+    sqlite3_bind_text(statement, 1, text_of(key), text_size(key), SQLITE_STATIC);
+    const int rc = sqlite3_step(statement);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        report("Preference store: cannot read key '" + std::string(key) +
+               "': " + sqlite3_errmsg(db_));
+    }
+    sqlite3_reset(statement);
+    return rc == SQLITE_ROW;
+}
+
+bool SqlitePrefs::delete_all() {
+    if (depth_ > 0 && doomed_) {
+        return false;
+    }
+    return run(statements_->delete_all, "cannot delete every key");
+}
+
+void SqlitePrefs::begin_transaction() {
+    if (depth_++ > 0) {
+        return;
+    }
+    doomed_ = false;
+    if (sqlite3_step(statements_->begin) != SQLITE_DONE) {
+        report(std::string("Preference store: cannot begin a transaction: ") + sqlite3_errmsg(db_));
+        doomed_ = true;
+    }
+    sqlite3_reset(statements_->begin);
+}
+
+bool SqlitePrefs::end_transaction(bool commit) {
+    if (depth_ == 0) {
+        report("Preference store: a transaction was ended that was never begun");
+        return false;
+    }
+    if (!commit) {
+        doomed_ = true;
+    }
+    if (--depth_ > 0) {
+        return !doomed_;
+    }
+    bool landed = false;
+    if (!doomed_) {
+        landed = sqlite3_step(statements_->commit) == SQLITE_DONE;
+        if (!landed) {
+            report(std::string("Preference store: cannot commit a transaction: ") +
+                   sqlite3_errmsg(db_));
+        }
+        sqlite3_reset(statements_->commit);
+    }
+    // SQLite may already have rolled back on its own after an I/O error.
+    if (!landed && !sqlite3_get_autocommit(db_)) {
+        sqlite3_step(statements_->rollback);
+        sqlite3_reset(statements_->rollback);
+    }
+    doomed_ = false;
+    return landed;
+}
+
+sqlite3_stmt* SqlitePrefs::start_write(std::string_view key, const char* type) {
+    // Once a scope is doomed nothing more may land in it; and were SQLite to have rolled back
+    // already, a write would otherwise commit on its own.
+    if (depth_ > 0 && doomed_) {
+        return nullptr;
+    }
+    sqlite3_stmt* statement = statements_->upsert;
+    sqlite3_bind_text(statement, 1, text_of(key), text_size(key), SQLITE_STATIC);
+    sqlite3_bind_text(statement, 2, type, -1, SQLITE_STATIC);
+    return statement;
+}
+
+bool SqlitePrefs::finish_write(std::string_view key, int bind_result) {
+    if (bind_result != SQLITE_OK) {
+        report("Preference store: cannot write key '" + std::string(key) +
+               "': " + sqlite3_errmsg(db_));
+        doomed_ = doomed_ || depth_ > 0;
+        return false;
+    }
+    return run(statements_->upsert, "cannot write key '" + std::string(key) + "'");
+}
+
+bool SqlitePrefs::run(sqlite3_stmt* statement, std::string_view what) {
+    const bool done = sqlite3_step(statement) == SQLITE_DONE;
+    if (!done) {
+        report("Preference store: " + std::string(what) + ": " + sqlite3_errmsg(db_));
+        doomed_ = doomed_ || depth_ > 0;
+    }
+    sqlite3_reset(statement);
+    return done;
+}
+
+template <typename Read>
+void SqlitePrefs::lookup(std::string_view key, const char* type, Read read) const {
+    sqlite3_stmt* statement = statements_->select;
+    sqlite3_bind_text(statement, 1, text_of(key), text_size(key), SQLITE_STATIC);
+    sqlite3_bind_text(statement, 2, type, -1, SQLITE_STATIC);
+    const int rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW) {
+        read(statement);
+    } else if (rc != SQLITE_DONE) {
+        report("Preference store: cannot read key '" + std::string(key) +
+               "': " + sqlite3_errmsg(db_));
+    }
+    sqlite3_reset(statement);
+}
+
+void SqlitePrefs::report(std::string_view message) const {
+    if (on_error_) {
+        on_error_(message);
+    } else {
+        std::cerr << message << '\n';
+    }
+}
