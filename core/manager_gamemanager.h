@@ -1,0 +1,132 @@
+// The town's central manager: lot registry, money, selection, shop prices, goods inventory,
+// pop-ups, speed-up, and the saves of the town.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "core/item_kind.h"
+#include "platform/engine.h"
+
+class GameObject_PlayingLot;
+
+class c_LotPrices {
+  public:
+    int m_Bought = 0;
+    double m_BaseLotPrice = 0;
+    float m_LotPriceGrowth = 100;
+    double m_LotPrice = 0;
+    engine::Text* m_LotLevel = nullptr;
+    engine::Text* m_PriceText = nullptr;
+    engine::Button* m_ShopButton = nullptr;
+};
+
+class c_ItemProduced {
+  public:
+    e_ItemToProduce m_Item = e_ItemToProduce::Paper;
+    int m_Amount = 0;
+    engine::Text* m_AmountText = nullptr;
+    engine::GameObject* m_ItemInList = nullptr;
+};
+
+class Manager_GameManager : public engine::ComponentBase<Manager_GameManager> {
+  public:
+    static Manager_GameManager* m_Instance;
+
+    // The lot registry, one entry per child of m_LotsContainer.
+    std::vector<std::string> m_LotName;
+    std::vector<int> m_LotLevels;
+    std::vector<GameObject_PlayingLot*> m_LotsList;
+    std::vector<e_ItemToProduce> m_LotItems;
+
+    std::vector<c_LotPrices> m_LotPrices;
+    engine::GameObject* m_LotsContainer = nullptr;
+
+    int m_LotSelectedIndex = 0;
+    int m_LotSelectedLevel = 0;
+    int m_SelectingState = 0;
+    std::string m_SelectedLotName = "None";
+    bool m_MaxLevel = false;
+
+    double m_PlayerMoney = 0;
+    engine::Text* m_MoneyText = nullptr;
+    std::vector<c_ItemProduced> m_ItemProduced;
+
+    std::array<engine::GameObject*, 2> m_MoneyPopup{};
+    engine::GameObject* t_TemporaryMoney = nullptr;
+    bool t_MoneyFound = false;
+    std::array<engine::GameObject*, 2> m_ProductionPopup{};
+    engine::GameObject* t_TemporaryProduction = nullptr;
+    bool t_ProductionFound = false;
+    bool t_LotFound = false;
+    bool t_LotAvailable = false;
+
+    float m_SpeedValue = 1;
+    float m_MaxSpeedUpMinute = 0;
+    float m_MaxSpeedUpSecond = 0;
+    float m_CurrentSpeedUpMinute = 0;
+    float m_CurrentSpeedUpSecond = 0;
+    engine::Text* m_SpeedUpDuration = nullptr;
+
+    engine::GameObject* m_OfflineCanvas = nullptr;
+    engine::Text* m_MissionOffline = nullptr;
+    engine::Text* m_MoneyOffline = nullptr;
+    engine::GameObject* m_ProductionOffline = nullptr;
+    engine::GameObject* m_HowToPlay = nullptr;
+
+    Manager_GameManager();
+
+    void awake() override;
+    void update() override;
+    void on_destroy() override;
+    void on_application_pause(bool paused) override;
+    void on_application_focus(bool focused) override;
+    void on_application_quit() override;
+    std::string_view state_name() const override { return "Manager_GameManager"; }
+    void write_state(engine::StateWriter& out) const override;
+
+    // Interface and selection.
+    void f_UserInterface();
+    void f_StateStatus(int p_Index, int p_Level, int p_State, std::string p_LotName,
+                       bool p_MaxLevel);
+    void f_BuldozeState();
+    void f_RemoveSelected();
+    void Cheat_AddMoney();
+
+    // Shop purchase and prices.
+    void f_BuyShops(int p_Index);
+    void f_UpdateLotPrices();
+    void f_LotPriceOnly(int p_Index);
+    int f_LoadShopsBought() const;
+    // The price of record k for its current bought count and discount.
+    double f_PriceOf(int p_Index) const;
+
+    // Persistence.
+    void f_LoadLotData();
+    void f_SaveLotData();
+    void f_SaveLotOnly(int p_Index);
+    void f_ItemProduceOnly(int p_Index);
+    void f_MoneyOnly();
+
+    // Pop-ups.
+    void f_PoppingMoney(int p_Amount, engine::Vector3 p_LotPosition);
+    void f_PoppingProduction(int p_Index, engine::Vector3 p_LotPosition);
+
+    // Speed-up.
+    void f_SpeedingUp();
+    void f_SpeedUp();
+    void f_NormalSpeed();
+    void f_LoadSpeedUp();
+    void f_SaveSpeedUp();
+    void f_SaveCurrentDuration();
+
+  private:
+    void f_ApplicationSave();
+    // The first free pop-up of a pool in child order, switched on, or a new copy of its template.
+    engine::GameObject* f_TakePopup(std::array<engine::GameObject*, 2>& p_Pool,
+                                    engine::GameObject*& p_Temporary, bool& p_Found);
+
+    bool m_OfflineIncome = false;
+    std::array<int, 6> t_ProductionEarn{};
+};

@@ -1,0 +1,86 @@
+// Buying a shop with the buy buttons, the shop prices, and the saves of the price records.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/manager_gamemanager.h"
+#include "core/number_format.h"
+#include "lots/class_buildings.h"
+#include "lots/gameobject_playinglot.h"
+#include "platform/prefs.h"
+#include "powerups/manager_powerups.h"
+
+// The growth factor and its power stay in single precision, as prices always have: changing
+// that would move prices the players already know.
+double Manager_GameManager::f_PriceOf(int p_Index) const {
+    const c_LotPrices& record = m_LotPrices.at(p_Index);
+    const float discount = Manager_PowerUps::m_Instance->m_PowerDiscount.at(p_Index).m_Value;
+    const float growth = (record.m_LotPriceGrowth - discount) / 100.0f;
+    const float factor = std::pow(growth, static_cast<float>(record.m_Bought));
+    const double raw = record.m_BaseLotPrice * static_cast<double>(factor);
+    return std::clamp(round_half_even(raw), -2147483648.0, 2147483647.0);
+}
+
+void Manager_GameManager::f_UpdateLotPrices() {
+    for (std::size_t k = 0; k < m_LotPrices.size(); ++k) {
+        m_LotPrices[k].m_LotPrice = f_PriceOf(static_cast<int>(k));
+    }
+}
+
+void Manager_GameManager::f_BuyShops(int p_Index) {
+    t_LotAvailable = false;
+    for (const GameObject_PlayingLot* lot : m_LotsList) {
+        if (lot->m_LotName == "Lot") {
+            t_LotAvailable = true;
+        }
+    }
+    c_LotPrices& record = m_LotPrices.at(p_Index);
+    if (!(m_PlayerMoney >= record.m_LotPrice) || m_SelectingState != 0 || !t_LotAvailable) {
+        return;
+    }
+    t_LotFound = false;
+    m_PlayerMoney -= record.m_LotPrice;
+    m_SelectedLotName = Class_Buildings::m_Instance->m_BuildingList.at(p_Index).m_BuildingName;
+    record.m_Bought += 1;
+    record.m_LotPrice = f_PriceOf(p_Index);
+
+    // Each empty lot in turn is taken on an even draw; a pass that takes none starts over, so
+    // the search ends as surely as an empty lot exists.
+    std::size_t picked = 0;
+    while (!t_LotFound) {
+        for (std::size_t i = 0; i < m_LotsList.size(); ++i) {
+            if (m_LotsList[i]->m_LotName == "Lot" && engine().random().range(0, 10) < 5) {
+                picked = i;
+                t_LotFound = true;
+                break;
+            }
+        }
+    }
+    m_LotsList[picked]->f_AllocateLot(static_cast<int>(picked), p_Index);
+
+    // The payment, the raised count and the new shop land together or not at all, so a crash
+    // can neither give a shop away nor take the money for nothing.
+    Prefs& prefs = engine().prefs();
+    Prefs::Transaction together(prefs);
+    const bool town_saved = prefs.has_key("LotName0");
+    f_MoneyOnly();
+    f_LotPriceOnly(p_Index);
+    f_SaveLotOnly(static_cast<int>(picked));
+    // Only a saved "LotName0" makes the next start restore the town; a first purchase before
+    // any whole-town save writes the rest of the town with it, or a crash would lose the shop.
+    if (!town_saved) {
+        f_SaveLotData();
+    }
+}
+
+void Manager_GameManager::f_LotPriceOnly(int p_Index) {
+    const c_LotPrices& record = m_LotPrices.at(p_Index);
+    const std::string index = std::to_string(p_Index);
+    Prefs& prefs = engine().prefs();
+    prefs.set_int("LotBought" + index, record.m_Bought);
+    prefs.set_float("LotPriceGrowth" + index, record.m_LotPriceGrowth);
+}
+
+int Manager_GameManager::f_LoadShopsBought() const {
+    return m_LotPrices.at(0).m_Bought + m_LotPrices.at(1).m_Bought + m_LotPrices.at(2).m_Bought;
+}

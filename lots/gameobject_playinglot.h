@@ -1,0 +1,67 @@
+// One lot of the street: mirrors its registry entry, draws itself, spawns shoppers, produces
+// goods, and handles the taps that select, merge, combine and demolish.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+
+class GameObject_PlayingLot : public engine::ComponentBase<GameObject_PlayingLot> {
+  public:
+    std::string m_LotName = "Lot";
+    int m_Index = 0;
+    int m_CurrentLevel = 0;
+    double m_MinimumSpend = 0;
+    double m_MaximumSpend = 0;
+    float m_MaxSpawnTime = 0;
+    float m_MaxProduceTime = 0;
+    engine::Text* m_LevelText = nullptr;
+    engine::GameObject* m_LevelObject = nullptr;
+    std::vector<engine::GameObject*> m_Shoppers;
+    int m_BuildingIndexInClass = 0;
+    engine::AudioSource* m_NormalCombine = nullptr;
+    engine::AudioSource* m_SpecialCombine = nullptr;
+
+    void awake() override;
+    void start() override;
+    void update() override;
+    std::string_view state_name() const override { return "GameObject_PlayingLot"; }
+    void write_state(engine::StateWriter& out) const override;
+
+    // Placement and display.
+    void f_UpdateImage();
+    void f_UpdateBuildingData();
+    void f_SetPrice(double t_Min, double t_Max);
+    void f_AllocateLot(int p_Index, int p_BuildingIndex);
+
+    // Selection and merging.
+    void f_LotSelect();
+    void f_BuildingMerge(int p_MainBuilding, int p_Merge1, int p_Merge2, int p_Combine1,
+                         int p_Combine2);
+    void f_BuildingMerge(int p_MainBuilding, int p_Merge1, int p_Combine1);
+    void f_BuildingMerge(int p_MainBuilding);
+
+    // Production and spawning.
+    void f_SelectingConditions();
+    void f_SpawningFormula();
+    void f_ResetSpawnTime();
+    void f_ResetProduceTime();
+    void f_ProducingItem();
+    void f_UpdateProducedItems(int p_Index);
+    void f_SpawnPeople(int p_Shoppers);
+
+    float spawn_countdown() const { return m_SpawnTime; }
+    float produce_countdown() const { return m_ProduceTime; }
+    engine::Image* image() const { return m_LotCurrentImage; }
+
+  private:
+    float m_SpawnTime = 0;
+    float m_ProduceTime = 0;
+    engine::Image* m_LotCurrentImage = nullptr;
+    engine::Button* m_LotButton = nullptr;
+    engine::GameObject* m_PeopleContainer = nullptr;
+    engine::GameObject* t_TemporaryPeople = nullptr;
+    engine::Vector3 t_TemporaryPosition;
+    bool t_ObjectFound = false;
+};

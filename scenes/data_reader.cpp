@@ -1,0 +1,116 @@
+// Field reading of the tuning files, with the refusal messages that name file, field and rule.
+#include "scenes/data_reader.h"
+
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <limits>
+
+using nlohmann::json;
+
+json DataReader::parse(const std::string& disk_path) const {
+    std::ifstream in(disk_path, std::ios::binary);
+    if (!in) {
+        fail("", "cannot open " + disk_path);
+    }
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    try {
+        return json::parse(text);
+    } catch (const json::parse_error& e) {
+        fail("", std::string("is not valid JSON: ") + e.what());
+    }
+}
+
+void DataReader::fail(std::string_view path, std::string_view rule) const {
+    std::string message = file_ + ": ";
+    if (!path.empty()) {
+        message.append(path).append(": ");
+    }
+    message.append(rule);
+    throw DataError(message);
+}
+
+std::string DataReader::path(std::string_view owner, std::string_view key) {
+    std::string p(owner);
+    if (!p.empty()) {
+        p += '.';
+    }
+    return p.append(key);
+}
+
+void DataReader::only_fields(const json& object, std::string_view owner,
+                             std::initializer_list<std::string_view> fields) const {
+    for (const auto& [key, value] : object.items()) {
+        bool known = false;
+        for (std::string_view field : fields) {
+            known = known || key == field;
+        }
+        require(known, path(owner, key), "is not a known field");
+    }
+    for (std::string_view field : fields) {
+        require(object.contains(field), path(owner, field), "is missing");
+    }
+}
+
+const json& DataReader::object(const json& value, std::string_view path) const {
+    require(value.is_object(), path, "must be an object of fields");
+    return value;
+}
+
+const json& DataReader::member(const json& object, std::string_view owner,
+                               std::string_view key) const {
+    const auto it = object.find(key);
+    require(it != object.end(), path(owner, key), "is missing");
+    return *it;
+}
+
+const json& DataReader::list(const json& object, std::string_view owner,
+                             std::string_view key) const {
+    const json& value = member(object, owner, key);
+    require(value.is_array(), path(owner, key), "must be a list");
+    return value;
+}
+
+std::string DataReader::text(const json& value, std::string_view path) const {
+    require(value.is_string(), path, "must be text");
+    return value.get<std::string>();
+}
+
+std::string DataReader::text(const json& object, std::string_view owner,
+                             std::string_view key) const {
+    return text(member(object, owner, key), path(owner, key));
+}
+
+double DataReader::number(const json& object, std::string_view owner, std::string_view key) const {
+    const json& value = member(object, owner, key);
+    const std::string where = path(owner, key);
+    require(value.is_number(), where, "must be a number");
+    const double d = value.get<double>();
+    require(std::isfinite(d), where, "must be a finite number");
+    return d;
+}
+
+float DataReader::single(const json& value, std::string_view path) const {
+    require(value.is_number(), path, "must be a number");
+    const double d = value.get<double>();
+    require(std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max(), path,
+            "must fit a 32-bit float");
+    return static_cast<float>(d);
+}
+
+float DataReader::single(const json& object, std::string_view owner, std::string_view key) const {
+    return single(member(object, owner, key), path(owner, key));
+}
+
+int DataReader::whole(const json& object, std::string_view owner, std::string_view key) const {
+    const json& value = member(object, owner, key);
+    const std::string where = path(owner, key);
+    require(value.is_number_integer(), where, "must be a whole number");
+    const bool fits = value.is_number_unsigned()
+                          ? value.get<uint64_t>() <= uint64_t{std::numeric_limits<int32_t>::max()}
+                          : value.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
+                                value.get<int64_t>() <= std::numeric_limits<int32_t>::max();
+    require(fits, where, "must fit a 32-bit whole number");
+    return static_cast<int>(value.get<int64_t>());
+}

@@ -1,0 +1,83 @@
+// The bars above and below the street: money, speed-up and goods on top; shop buttons,
+// demolition and the power-up shop below.
+#include <string>
+
+#include "core/item_kind.h"
+#include "core/manager_gamemanager.h"
+#include "scenes/town_build.h"
+#include "scenes/ui_kit.h"
+
+namespace {
+
+void make_inventory(TownBuild& town, engine::GameObject& bar) {
+    for (int k = 0; k < 6; ++k) {
+        const auto item = static_cast<e_ItemToProduce>(k);
+        const std::string n = std::to_string(k);
+        engine::Image& row =
+            ui::image(bar, "ItemRow" + n, "ui/row", -450.0f + 180.0f * k, -70, 168, 84);
+        ui::image(row.game_object(), "ItemIcon" + n, "goods/" + std::string(item_name(item)), -45,
+                  0, 60, 60);
+        c_ItemProduced entry;
+        entry.m_Item = item;
+        entry.m_ItemInList = &row.game_object();
+        entry.m_AmountText =
+            &ui::text(row.game_object(), "ItemAmount" + n, "0", 30, 0, 96, 60, 38, ui::kInk);
+        town.gm->m_ItemProduced.push_back(entry);
+    }
+}
+
+void make_shop_button(TownBuild& town, engine::GameObject& bar, int k) {
+    const std::string n = std::to_string(k);
+    const LotPriceData& price = town.data.economy.lot_prices.at(static_cast<std::size_t>(k));
+    engine::Button& shop =
+        ui::button(bar, "ShopButton" + n, "ui/button/green", -405.0f + 245.0f * k, 0, 230, 200);
+    shop.on_click.add(*town.gm, [k](Manager_GameManager& m) { m.f_BuyShops(k); });
+    engine::GameObject& o = shop.game_object();
+    const BuildingKindData& kind = town.data.buildings.at(static_cast<std::size_t>(k));
+    ui::image(o, "ShopIcon", kind.levels.at(0).image, 0, 22, 120, 100);
+    ui::image(o, "PriceCoin", "coin", -78, -66, 36, 36);
+
+    c_LotPrices record;
+    record.m_BaseLotPrice = price.base_price;
+    record.m_LotPriceGrowth = price.growth;
+    record.m_LotPrice = price.base_price;
+    record.m_ShopButton = &shop;
+    record.m_PriceText = &ui::text(o, "PriceText" + n, "", 16, -66, 170, 50, 38, ui::kWhite);
+    record.m_LotLevel = &ui::text(o, "LotLevelText" + n, "", -62, 76, 96, 40, 28, ui::kWhite);
+    town.gm->m_LotPrices.push_back(record);
+}
+
+}  // namespace
+
+void make_top_bar(TownBuild& town) {
+    engine::GameObject& bar =
+        ui::image(*town.canvas, "TopBar", "ui/topbar", 0, 800, 1080, 320).game_object();
+    ui::image(bar, "MoneyIcon", "coin", -470, 80, 76, 76);
+    town.gm->m_MoneyText = &ui::text(bar, "MoneyText", "", -200, 80, 440, 90, 60, ui::kInk,
+                                     engine::TextAlign::MiddleLeft);
+    town.gm->m_SpeedUpDuration = &ui::text(bar, "SpeedUpText", "", 250, 80, 180, 70, 44, ui::kInk);
+    engine::Button& speed_up = ui::button(bar, "SpeedUpButton", "ui/button", 430, 80, 150, 100);
+    speed_up.on_click.add(*town.gm, [](Manager_GameManager& m) { m.f_SpeedUp(); });
+    ui::image(speed_up.game_object(), "SpeedUpIcon", "ui/icon/speedup", 0, 0, 70, 70);
+    // Testing builds only: a shipped game shows no cheat control.
+    if (town.options.cheats) {
+        engine::Button& cheat = ui::button(bar, "CheatMoney", "ui/button", 95, 80, 130, 76);
+        cheat.on_click.add(*town.gm, [](Manager_GameManager& m) { m.Cheat_AddMoney(); });
+        ui::text(cheat.game_object(), "CheatMoneyText", "+1M", 0, 0, 130, 76, 34, ui::kWhite);
+    }
+    make_inventory(town, bar);
+}
+
+void make_bottom_bar(TownBuild& town) {
+    engine::GameObject& bar =
+        ui::image(*town.canvas, "BottomBar", "ui/topbar", 0, -840, 1080, 240).game_object();
+    for (int k = 0; k < 3; ++k) {
+        make_shop_button(town, bar, k);
+    }
+    engine::Button& demolish = ui::button(bar, "DemolishButton", "ui/button/red", 300, 0, 140, 200);
+    demolish.on_click.add(*town.gm, [](Manager_GameManager& m) { m.f_BuldozeState(); });
+    ui::image(demolish.game_object(), "DemolishIcon", "ui/icon/demolish", 0, 0, 90, 90);
+    town.powerups_button = &ui::button(bar, "PowerUpsButton", "ui/button", 455, 0, 140, 200);
+    ui::image(town.powerups_button->game_object(), "PowerUpsIcon", "ui/icon/powerups", 0, 0, 90,
+              90);
+}

@@ -1,0 +1,84 @@
+// Copies the tuning data into the catalogue and power-up records the scene's managers hold.
+#include "lots/class_buildings.h"
+#include "powerups/manager_powerups.h"
+#include "scenes/town_build.h"
+#include "shoppers/class_people.h"
+
+namespace {
+
+engine::GameObject* shopper_template(const TownBuild& town, const std::string& name) {
+    for (std::size_t i = 0; i < town.data.people.size(); ++i) {
+        if (town.data.people[i].name == name) {
+            return town.shopper_templates.at(i);
+        }
+    }
+    return nullptr;
+}
+
+c_Building building(const TownBuild& town, const BuildingKindData& kind) {
+    c_Building b;
+    b.m_BuildingName = kind.name;
+    b.m_BuildingCurrentLevel = kind.current_level;
+    b.m_BuildingMaxLevel = kind.max_level;
+    b.m_ItemProduced = kind.item;
+    b.m_EmptyLot = kind.empty_lot;
+    for (const BuildingLevelData& level : kind.levels) {
+        c_BuildingByLevel l;
+        for (const std::string& name : level.people) {
+            l.m_People.push_back(shopper_template(town, name));
+        }
+        l.m_BuildingImage = level.image;
+        l.m_ProduceTime = level.produce_time;
+        l.m_Multiplier = level.multiplier;
+        l.m_SpawnTime = level.spawn_time;
+        l.m_MinimumSpend = level.minimum_spend;
+        l.m_MaximumSpend = level.maximum_spend;
+        b.m_ByLevel.push_back(std::move(l));
+    }
+    return b;
+}
+
+c_People people_kind(const PeopleKindData& kind) {
+    c_People p;
+    p.m_PeopleName = kind.name;
+    p.m_CurrentLevel = kind.starting_level;
+    p.m_MaxLevel = kind.max_level;
+    p.m_ExperienceNeeded = kind.experience_needed;
+    p.m_WalletByLevel = kind.wallet_by_level;
+    p.m_CurrentExperience = kind.starting_experience;
+    return p;
+}
+
+// The first level's price is on show before the first pricing pass.
+c_BasePowerUps record(const PowerUpData& data) {
+    c_BasePowerUps r;
+    r.m_BasePrice = data.base_price;
+    r.m_Price = data.base_price;
+    r.m_PriceGrowth = data.price_growth;
+    r.m_Value = data.value;
+    r.m_MaxLevel = data.max_level;
+    r.m_ValuePerLevel = data.value_per_level;
+    return r;
+}
+
+}  // namespace
+
+void fill_catalogues(TownBuild& town) {
+    for (const BuildingKindData& kind : town.data.buildings) {
+        town.buildings->m_BuildingList.push_back(building(town, kind));
+    }
+    for (const PeopleKindData& kind : town.data.people) {
+        town.people->m_PeopleList.push_back(people_kind(kind));
+    }
+    const PowerUpsData& p = town.data.powerups;
+    Manager_PowerUps& m = *town.powerups;
+    m.m_PowerMissionReward = record(p.mission_reward);
+    for (std::size_t i = 0; i < m.m_BuildingLevelUp.size(); ++i) {
+        m.m_BuildingLevelUp[i] = record(p.building_level_up.at(i));
+        m.m_PowerDiscount[i] = record(p.discount.at(i));
+    }
+    m.m_PowerProduce = record(p.produce);
+    m.m_PowerSpawn = record(p.spawn);
+    m.m_PowerOfflineIncome = record(p.offline_income);
+    m.m_PowerOfflineProduce = record(p.offline_produce);
+}

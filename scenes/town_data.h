@@ -1,0 +1,83 @@
+// The town's tuning data read from data/*.json: catalogue, shopper kinds, power-ups, economy.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/item_kind.h"
+
+struct BuildingLevelData {
+    std::vector<std::string> people;  // shopper kind names sent by this level
+    std::string image;
+    float produce_time = 0;
+    int multiplier = 0;
+    float spawn_time = 0;
+    double minimum_spend = 0;
+    double maximum_spend = 0;
+};
+
+struct BuildingKindData {
+    std::string name;
+    int current_level = 0;
+    int max_level = 1;
+    e_ItemToProduce item = e_ItemToProduce::Paper;
+    std::string empty_lot;
+    std::vector<BuildingLevelData> levels;
+};
+
+struct PeopleKindData {
+    std::string name;
+    int starting_level = 1;
+    int max_level = 1;
+    std::vector<float> experience_needed;
+    std::vector<float> wallet_by_level;
+    float starting_experience = 0;
+    float shopping_time = 2;
+    std::string sprite;
+};
+
+struct PowerUpData {
+    double base_price = 0;
+    float price_growth = 0;
+    float value = 0;
+    int max_level = 0;
+    float value_per_level = 0;
+    // How the power-up shop shows the row.
+    std::string display_name;
+    std::string prefix;
+    std::string postfix;
+};
+
+struct PowerUpsData {
+    PowerUpData mission_reward;
+    std::vector<PowerUpData> building_level_up;  // three, one per buyable kind
+    std::vector<PowerUpData> discount;           // three
+    PowerUpData produce;
+    PowerUpData spawn;
+    PowerUpData offline_income;
+    PowerUpData offline_produce;
+};
+
+struct LotPriceData {
+    double base_price = 0;
+    float growth = 100;
+};
+
+struct EconomyData {
+    double starting_money = 0;
+    std::vector<LotPriceData> lot_prices;  // three, one per buyable kind
+    float speed_value = 2;
+    float max_speed_up_minute = 2;
+    float max_speed_up_second = 0;
+};
+
+struct TownData {
+    std::vector<BuildingKindData> buildings;
+    std::vector<PeopleKindData> people;
+    PowerUpsData powerups;
+    EconomyData economy;
+};
+
+// Reads and checks every file of the data folder. On bad data returns false with a message
+// "data/<file>: <kind>.<field>: <rule>" in `error`.
+bool load_town_data(const std::string& data_dir, TownData& data, std::string& error);

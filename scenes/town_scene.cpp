@@ -1,0 +1,79 @@
+// Builds the town scene: managers first (their creation order is the restore order), then the
+// camera, the canvas with the street and its controls, and the frame-time display.
+#include "scenes/town_scene.h"
+
+#include <utility>
+
+#include "core/manager_achievements.h"
+#include "core/manager_gamemanager.h"
+#include "lots/class_buildings.h"
+#include "powerups/manager_powerups.h"
+#include "scenes/town_build.h"
+#include "scenes/town_layout.h"
+#include "shell/camera_resolutionscaler.h"
+#include "shell/utility_fpscounter.h"
+#include "shoppers/class_people.h"
+
+namespace {
+
+// Catalogues register before anything reads them, the power-ups restore before the game
+// manager prices shops from the discounts, and the game manager restores the town last.
+void make_managers(TownBuild& town) {
+    engine::Scene& scene = town.scene;
+    town.buildings = &scene.create("Class_Buildings").add<Class_Buildings>();
+    town.people = &scene.create("Class_People").add<Class_People>();
+    town.powerups = &scene.create("Manager_PowerUps").add<Manager_PowerUps>();
+    scene.create("Manager_Achievements").add<Manager_Achievements>();
+    town.gm = &scene.create("Manager_GameManager").add<Manager_GameManager>();
+
+    const EconomyData& economy = town.data.economy;
+    town.gm->m_PlayerMoney = economy.starting_money;
+    town.gm->m_SpeedValue = economy.speed_value;
+    town.gm->m_MaxSpeedUpMinute = economy.max_speed_up_minute;
+    town.gm->m_MaxSpeedUpSecond = economy.max_speed_up_second;
+}
+
+void make_camera(TownBuild& town) {
+    engine::GameObject& camera = town.scene.create("Main Camera");
+    camera.transform().local_position = {0, 0, -10};
+    camera.add<engine::Camera>().is_main = true;
+    auto& scaler = camera.add<Camera_ResolutionScaler>();
+    scaler.orthographicSize = town_layout::kOrthographicSize;
+    scaler.aspect = town_layout::kAspect;
+}
+
+void make_canvas(TownBuild& town) {
+    engine::GameObject& canvas = town.scene.create("Canvas");
+    canvas.transform().local_scale = {town_layout::kCanvasScale, town_layout::kCanvasScale, 1};
+    canvas.transform().size = {town_layout::kCanvasWidth, town_layout::kCanvasHeight};
+    town.canvas = &canvas;
+}
+
+void make_fps_counter(TownBuild& town) {
+    engine::GameObject& counter = town.scene.create("FPSCounter");
+    counter.add<Utility_FPSCounter>();
+    counter.set_active(town.options.show_fps);
+}
+
+}  // namespace
+
+void build_town(engine::Scene& scene, const TownData& data, const TownOptions& options) {
+    TownBuild town{scene, data, options};
+    make_managers(town);
+    make_camera(town);
+    make_canvas(town);
+    // Child order under the canvas is drawing order: street, bars, pop-ups, then the panel.
+    make_street(town);
+    fill_catalogues(town);
+    make_top_bar(town);
+    make_bottom_bar(town);
+    make_popups(town);
+    make_powerup_panel(town);
+    make_fps_counter(town);
+}
+
+void register_town_scene(engine::Engine& engine, TownData data, TownOptions options) {
+    engine.register_scene("town", [data = std::move(data), options](engine::Scene& scene) {
+        build_town(scene, data, options);
+    });
+}

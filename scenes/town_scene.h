@@ -1,0 +1,16 @@
+// Builds the town scene: the street, its lots and shoppers, the managers and the interface.
+#pragma once
+
+#include "platform/engine.h"
+#include "scenes/town_data.h"
+
+struct TownOptions {
+    // Shows the cheat money control; a shipped game has none.
+    bool cheats = false;
+    // Shows the frame-time display from the start (F3 toggles it in the window).
+    bool show_fps = false;
+};
+
+void build_town(engine::Scene& scene, const TownData& data, const TownOptions& options);
+// Registers the "town" scene with the engine, built from `data`.
+void register_town_scene(engine::Engine& engine, TownData data, TownOptions options);

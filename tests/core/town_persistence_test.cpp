@@ -1,0 +1,300 @@
+// Saving and restoring the town: round trips, damaged and smaller saves, a store giving up half
+// way, a kill right after a purchase, and the saves on application events.
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "services/sqlite_prefs.h"
+#include "tests/support/mini_town.h"
+#include "time/manager_timestamp.h"
+
+namespace {
+
+// What a player finds of the town after a start.
+struct Town {
+    std::vector<std::string> names;
+    std::vector<int> levels;
+    std::vector<int> bought;
+    std::vector<int> amounts;
+    double money = 0;
+    bool operator==(const Town&) const = default;
+};
+
+Town snapshot(const Manager_GameManager& gm) {
+    Town t{gm.m_LotName, gm.m_LotLevels, {}, {}, gm.m_PlayerMoney};
+    for (const c_LotPrices& record : gm.m_LotPrices) {
+        t.bought.push_back(record.m_Bought);
+    }
+    for (const c_ItemProduced& entry : gm.m_ItemProduced) {
+        t.amounts.push_back(entry.m_Amount);
+    }
+    return t;
+}
+
+Town reopen(Prefs& store, int lots = 24) {
+    mini::MiniTown town(mini::MiniTownConfig{.lots = lots}, store);
+    town.build();
+    return snapshot(*town.gm);
+}
+
+TEST(TownSave, ShopsEmptyLotsPricesGoodsAndMoneyRoundTrip) {
+    MemoryPrefs store;
+    {
+        mini::MiniTown town(mini::MiniTownConfig{}, store);
+        town.build();
+        town.place(5, 1, 3);
+        town.gm->m_LotPrices[0].m_Bought = 2;
+        town.gm->m_ItemProduced[4].m_Amount = 12;
+        town.gm->m_PlayerMoney = 1234.5;
+        town.gm->f_SaveLotData();
+    }
+    EXPECT_EQ(store.get_string("LotName5"), "Food Store");
+    EXPECT_EQ(store.get_int("LotLevel5"), 3);
+    EXPECT_EQ(store.get_string("LotItem5"), "Food");
+    EXPECT_EQ(store.get_string("LotName0"), "Lot");
+    EXPECT_EQ(store.get_int("LotLevel0"), 0);
+    EXPECT_EQ(store.get_string("LotItem0"), "None");
+    EXPECT_EQ(store.get_string("PlayerMoney"), "1234.5");
+
+    mini::MiniTown town(mini::MiniTownConfig{}, store);
+    town.build();
+    EXPECT_EQ(town.gm->m_LotName[5], "Food Store");
+    EXPECT_EQ(town.gm->m_LotLevels[5], 3);
+    EXPECT_EQ(town.gm->m_LotItems[5], e_ItemToProduce::Food);
+    EXPECT_EQ(town.gm->m_LotItems[0], e_ItemToProduce::None);
+    EXPECT_EQ(town.gm->m_LotPrices[0].m_LotPrice, 132);
+    EXPECT_EQ(town.gm->m_ItemProduced[4].m_Amount, 12);
+    EXPECT_EQ(town.gm->m_PlayerMoney, 1234.5);
+}
+
+TEST(TownSave, MoneyTextsOfEveryFormRestore) {
+    const struct {
+        const char* text;
+        double money;
+    } cases[] = {{"1234.5", 1234.5}, {"1E+15", 1e15}, {"1234,5", 1234.5}, {"2.5E+16", 2.5e16}};
+    for (const auto& c : cases) {
+        MemoryPrefs store;
+        store.set_string("LotName0", "Lot");
+        store.set_string("PlayerMoney", c.text);
+        EXPECT_EQ(reopen(store).money, c.money) << c.text;
+    }
+}
+
+TEST(TownSave, LargeMoneyIsWrittenInExponentForm) {
+    mini::MiniTown town;
+    town.build();
+    town.gm->m_PlayerMoney = 1e15;
+    town.gm->f_MoneyOnly();
+    EXPECT_EQ(town.prefs.get_string("PlayerMoney"), "1E+15");
+}
+
+// Records the registry as the game manager's restore leaves it, before any lot has started.
+class RegistryProbe : public engine::ComponentBase<RegistryProbe> {
+  public:
+    std::vector<e_ItemToProduce> items;
+    double money = 0;
+    void awake() override {
+        items = Manager_GameManager::m_Instance->m_LotItems;
+        money = Manager_GameManager::m_Instance->m_PlayerMoney;
+    }
+};
+
+TEST(TownSave, ADamagedValueIsLoggedAndTheRestRestores) {
+    MemoryPrefs store;
+    {
+        mini::MiniTown town(mini::MiniTownConfig{}, store);
+        town.build();
+        town.place(2, 1, 2);
+        town.place(6, 0, 1);
+        town.gm->m_ItemProduced[4].m_Amount = 9;
+        town.gm->m_PlayerMoney = 555;
+        town.gm->f_SaveLotData();
+    }
+    store.set_string("LotItem2", "Bananas");
+    store.set_string("PlayerMoney", "lots");
+
+    mini::MiniTown town(mini::MiniTownConfig{}, store);
+    RegistryProbe* probe = nullptr;
+    town.on_build = [&probe](mini::MiniTown& t) {
+        probe = &t.canvas->create_child("Probe").add<RegistryProbe>();
+    };
+    engine::LogCapture log(town.engine.log());
+    town.build();
+
+    const std::vector<std::string> errors = log.error_lines();
+    for (const char* key : {"LotItem2", "PlayerMoney"}) {
+        EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                                [key](const std::string& line) {
+                                    return line.find(key) != std::string::npos;
+                                }),
+                  1)
+            << key;
+    }
+    EXPECT_EQ(probe->items[2], e_ItemToProduce::None);
+    EXPECT_EQ(probe->items[6], e_ItemToProduce::Paper);
+    EXPECT_EQ(probe->money, 1000);
+    EXPECT_EQ(town.gm->m_LotName[2], "Food Store");
+    EXPECT_EQ(town.gm->m_LotLevels[2], 2);
+    EXPECT_EQ(town.gm->m_LotItems[2], e_ItemToProduce::Food);
+    EXPECT_EQ(town.gm->m_LotName[6], "Photocopy Store");
+    EXPECT_EQ(town.gm->m_ItemProduced[4].m_Amount, 9);
+}
+
+TEST(TownSave, ASmallerSavedTownLeavesTheExtraLotsEmpty) {
+    MemoryPrefs store;
+    {
+        mini::MiniTown town(mini::MiniTownConfig{.lots = 4}, store);
+        town.build();
+        for (int i = 0; i < 4; ++i) {
+            town.place(i, 2, 1);
+        }
+        town.gm->f_SaveLotData();
+    }
+    mini::MiniTown town(mini::MiniTownConfig{.lots = 8}, store);
+    town.build();
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(town.gm->m_LotName[i], i < 4 ? "Grocery" : "Lot") << i;
+        EXPECT_EQ(town.gm->m_LotLevels[i], i < 4 ? 1 : 0) << i;
+        EXPECT_EQ(town.gm->m_LotItems[i],
+                  i < 4 ? e_ItemToProduce::BottledWater : e_ItemToProduce::None)
+            << i;
+    }
+}
+
+TEST(TownSave, AStoreGivingUpHalfWayLeavesTheWholeSaveBeforeOrAfter) {
+    constexpr int kLots = 8;
+    bool landed = false;
+    for (int k = 0; k < 200 && !landed; ++k) {
+        MemoryPrefs store;
+        mini::MiniTown town(mini::MiniTownConfig{.lots = kLots}, store);
+        town.build();
+        town.place(3, 0, 2);
+        town.place(4, 0, 2);
+        town.gm->m_PlayerMoney = 500;
+        town.gm->f_SaveLotData();
+        const Town before = snapshot(*town.gm);
+
+        // A merge: the two shops become one of the next level, and goods and money move on.
+        town.clear(3);
+        town.place(4, 0, 3);
+        town.gm->m_PlayerMoney = 650.25;
+        town.gm->m_ItemProduced[0].m_Amount = 4;
+        town.gm->m_LotPrices[1].m_Bought = 2;
+        const Town after = snapshot(*town.gm);
+
+        store.fail_after_writes(k);
+        town.gm->f_SaveLotData();
+        store.stop_failing();
+        const Town found = reopen(store, kLots);
+        EXPECT_TRUE(found == before || found == after) << "store gave up after " << k << " writes";
+        landed = found == after;
+    }
+    EXPECT_TRUE(landed);
+}
+
+TEST(TownSave, AKillRightAfterAPurchaseKeepsIt) {
+    char pattern[] = "/tmp/shopstreet-core-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::string error;
+        std::unique_ptr<SqlitePrefs> store = SqlitePrefs::open(dir, error);
+        if (!store) {
+            _exit(2);
+        }
+        mini::MiniTown town(mini::MiniTownConfig{}, *store);
+        town.build();
+        town.gm->f_BuyShops(2);
+        raise(SIGKILL);
+        _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
+    ASSERT_EQ(WTERMSIG(status), SIGKILL);
+
+    std::string error;
+    std::unique_ptr<SqlitePrefs> store = SqlitePrefs::open(dir, error);
+    ASSERT_NE(store, nullptr) << error;
+    {
+        mini::MiniTown town(mini::MiniTownConfig{}, *store);
+        town.build();
+        EXPECT_EQ(town.gm->m_PlayerMoney, 700);
+        EXPECT_EQ(town.gm->m_LotPrices[2].m_Bought, 1);
+        EXPECT_EQ(town.gm->m_LotPrices[2].m_LotPrice, 345);
+        int groceries = 0;
+        for (std::size_t i = 0; i < town.gm->m_LotName.size(); ++i) {
+            if (town.gm->m_LotName[i] == "Grocery" && town.gm->m_LotLevels[i] == 1) {
+                ++groceries;
+            }
+        }
+        EXPECT_EQ(groceries, 1);
+    }
+    store.reset();
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ApplicationSave, ResumingOrGainingFocusWritesNothing) {
+    mini::MiniTown town;
+    town.build();
+    const int writes = town.memory_prefs.write_count();
+    town.engine.send_pause(false);
+    town.engine.send_focus(true);
+    EXPECT_EQ(town.memory_prefs.write_count(), writes);
+}
+
+TEST(ApplicationSave, PauseFocusLossAndQuitStoreClockSpeedUpAndTown) {
+    for (const char* event : {"pause", "focus lost", "quit"}) {
+        mini::MiniTown town;
+        town.build();
+        Manager_TimeStamp::m_LoginHour = 13;
+        Manager_TimeStamp::m_LoginMinutes = 45;
+        Manager_TimeStamp::m_LoginSeconds = 30.5f;
+        town.gm->m_CurrentSpeedUpMinute = 1;
+        town.gm->m_CurrentSpeedUpSecond = 12;
+        town.gm->Cheat_AddMoney();
+        if (event == std::string("pause")) {
+            town.engine.send_pause(true);
+        } else if (event == std::string("focus lost")) {
+            town.engine.send_focus(false);
+        } else {
+            town.engine.send_quit();
+        }
+        const Prefs& prefs = town.prefs;
+        EXPECT_EQ(prefs.get_float("m_LogoutHour"), 13) << event;
+        EXPECT_EQ(prefs.get_float("m_LogoutMinutes"), 45) << event;
+        EXPECT_EQ(prefs.get_float("m_LogoutSeconds"), 30.5f) << event;
+        EXPECT_EQ(prefs.get_float("SpeedValue"), 2) << event;
+        EXPECT_EQ(prefs.get_float("MaxSpeedUpMinute"), 2) << event;
+        EXPECT_EQ(prefs.get_float("CurrentSpeedUpMinute"), 1) << event;
+        EXPECT_EQ(prefs.get_float("CurrentSpeedUpSecond"), 12) << event;
+        EXPECT_EQ(prefs.get_string("PlayerMoney"), "1001000") << event;
+        EXPECT_EQ(prefs.get_string("LotName23"), "Lot") << event;
+        EXPECT_EQ(reopen(town.memory_prefs).money, 1001000) << event;
+    }
+    Manager_TimeStamp::m_LoginHour = 0;
+    Manager_TimeStamp::m_LoginMinutes = 0;
+    Manager_TimeStamp::m_LoginSeconds = 0;
+}
+
+TEST(ApplicationSave, ACrashBeforeAnyMoneySaveLosesTheCheat) {
+    MemoryPrefs store;
+    {
+        mini::MiniTown town(mini::MiniTownConfig{}, store);
+        town.build();
+        town.gm->Cheat_AddMoney();
+    }
+    EXPECT_EQ(reopen(store).money, 1000);
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// Lot taps: selecting, merging, combining partner kinds, the mall at its maximum, demolition.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/support/mini_town.h"
+
+namespace {
+
+constexpr const char* kOpenKeys[] = {"PhotoshopOpen", "FoodstoreOpen", "GroceryOpen",
+                                     "CafeOpen",      "BookstoreOpen", "MallOpen"};
+
+bool played(mini::MiniTown& town, const std::string& clip) {
+    const std::vector<std::string> sounds = town.engine.take_sounds();
+    return std::find(sounds.begin(), sounds.end(), clip) != sounds.end();
+}
+
+struct MergeCase {
+    int kind_a, level_a, kind_b, level_b;
+    int result_kind, result_level;
+    const char* sound;
+};
+
+class LotMerge : public testing::TestWithParam<std::tuple<MergeCase, bool>> {};
+
+TEST_P(LotMerge, ResultLandsOnTheSecondLotTapped) {
+    const auto& [c, b_first] = GetParam();
+    mini::MiniTown town;
+    town.build();
+    town.place(2, c.kind_a, c.level_a);
+    town.place(7, c.kind_b, c.level_b);
+    town.frames(1);
+    town.engine.take_sounds();
+    const int first = b_first ? 7 : 2;
+    const int second = b_first ? 2 : 7;
+
+    ASSERT_TRUE(town.tap_lot(first));
+    EXPECT_EQ(town.gm->m_SelectingState, 1);
+    town.frames(1);
+    ASSERT_TRUE(town.tap_lot(second));
+
+    const std::string result = mini::kBuildingNames[c.result_kind];
+    EXPECT_EQ(town.gm->m_LotName[second], result);
+    EXPECT_EQ(town.gm->m_LotLevels[second], c.result_level);
+    EXPECT_EQ(town.gm->m_LotItems[second], static_cast<e_ItemToProduce>(c.result_kind));
+    EXPECT_EQ(town.gm->m_LotName[first], "Lot");
+    EXPECT_EQ(town.gm->m_LotLevels[first], 0);
+    EXPECT_EQ(town.gm->m_LotItems[first], e_ItemToProduce::None);
+    EXPECT_TRUE(played(town, c.sound));
+    EXPECT_EQ(town.gm->m_SelectingState, 0);
+    EXPECT_EQ(town.gm->m_SelectedLotName, "None");
+    // The tap saved the town as it now stands.
+    EXPECT_EQ(town.prefs.get_string("LotName" + std::to_string(second)), result);
+    EXPECT_EQ(town.prefs.get_int("LotLevel" + std::to_string(second)), c.result_level);
+    EXPECT_EQ(town.prefs.get_string("LotName" + std::to_string(first)), "Lot");
+    EXPECT_EQ(town.prefs.get_int(kOpenKeys[c.result_kind]), 1);
+    EXPECT_EQ(town.lots[second]->m_BuildingIndexInClass, c.result_kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lots, LotMerge,
+                         testing::Combine(testing::Values(MergeCase{2, 2, 2, 2, 2, 3, "merge"},
+                                                          MergeCase{0, 3, 1, 3, 4, 1, "combine"},
+                                                          MergeCase{0, 3, 2, 3, 4, 1, "combine"},
+                                                          MergeCase{1, 3, 2, 3, 3, 1, "combine"},
+                                                          MergeCase{3, 3, 4, 3, 5, 1, "combine"},
+                                                          MergeCase{5, 1, 5, 1, 5, 2, "merge"}),
+                                          testing::Bool()));
+
+TEST(LotMerge, MallAtMaximumCombinesWithNothing) {
+    mini::MiniTown town;
+    town.build();
+    town.place(0, 5, 2);
+    town.place(1, 5, 2);
+    town.frames(1);
+    ASSERT_TRUE(town.tap_lot(0));
+    town.frames(1);
+    ASSERT_TRUE(town.tap_lot(1));
+    EXPECT_EQ(town.gm->m_LotName[0], "Mall");
+    EXPECT_EQ(town.gm->m_LotLevels[0], 2);
+    EXPECT_EQ(town.gm->m_LotName[1], "Mall");
+    EXPECT_EQ(town.gm->m_LotLevels[1], 2);
+    EXPECT_EQ(town.gm->m_SelectingState, 0);
+    EXPECT_EQ(town.gm->m_SelectedLotName, "None");
+}
+
+TEST(LotMerge, TapOnTheSelectedLotClearsTheSelection) {
+    mini::MiniTown town;
+    town.build();
+    town.place(3, 1, 2);
+    town.frames(1);
+    ASSERT_TRUE(town.tap_lot(3));
+    EXPECT_EQ(town.gm->m_SelectedLotName, "Food Store");
+    EXPECT_EQ(town.gm->m_LotSelectedIndex, 3);
+    EXPECT_EQ(town.gm->m_LotSelectedLevel, 2);
+    EXPECT_FALSE(town.gm->m_MaxLevel);
+    town.frames(1);
+    ASSERT_TRUE(town.tap_lot(3));
+    EXPECT_EQ(town.gm->m_SelectingState, 0);
+    EXPECT_EQ(town.gm->m_LotLevels[3], 2);
+}
+
+TEST(LotMerge, DemolitionEmptiesLotsAndStaysInDemolition) {
+    mini::MiniTown town;
+    town.build();
+    town.place(4, 4, 3);
+    town.place(5, 0, 1);
+    town.gm->f_BuldozeState();
+    town.frames(1);
+    ASSERT_TRUE(town.tap_lot(4));
+    EXPECT_EQ(town.gm->m_SelectingState, 5);
+    ASSERT_TRUE(town.tap_lot(5));
+    EXPECT_EQ(town.gm->m_SelectingState, 5);
+    for (int lot : {4, 5}) {
+        EXPECT_EQ(town.gm->m_LotName[lot], "Lot");
+        EXPECT_EQ(town.gm->m_LotItems[lot], e_ItemToProduce::None);
+        EXPECT_EQ(town.prefs.get_string("LotName" + std::to_string(lot)), "Lot");
+    }
+    town.frames(1);
+    EXPECT_EQ(town.lots[4]->image()->sprite, "lot/empty");
+    EXPECT_EQ(town.lots[4]->m_LevelText->text, "");
+    EXPECT_FALSE(town.lots[4]->m_LevelObject->active_self());
+    EXPECT_EQ(town.lots[4]->m_BuildingIndexInClass, 4);
+}
+
+}  // namespace

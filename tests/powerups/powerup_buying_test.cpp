@@ -1,0 +1,219 @@
+// Buying power-up levels: prices, the money test, the lift of shops, and a crash after a buy.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/number_format.h"
+#include "services/sqlite_prefs.h"
+#include "tests/support/mini_town.h"
+
+namespace {
+
+TEST(PowerUpPricing, PricesGrowLinearlyFromTheBasePrice) {
+    mini::MiniTown town;
+    town.build();
+    town.gm->m_PlayerMoney = 1e6;
+    c_BasePowerUps& spawn = town.powerups->m_PowerSpawn;
+    for (double expected : {100.0, 150.0, 200.0, 250.0}) {
+        town.frames(1);
+        EXPECT_DOUBLE_EQ(spawn.m_Price, expected);
+        town.powerups->f_BuyPowerSpawn();
+    }
+    EXPECT_EQ(spawn.m_Bought, 4);
+    EXPECT_FLOAT_EQ(spawn.m_Value, 2);
+}
+
+TEST(PowerUpBuying, MoneyEqualToThePriceBuysAndLeavesZero) {
+    mini::MiniTown town;
+    town.build();
+    town.frames(1);
+    town.gm->m_PlayerMoney = 100;
+    town.powerups->f_BuyPowerProduce();
+    EXPECT_EQ(town.powerups->m_PowerProduce.m_Bought, 1);
+    EXPECT_DOUBLE_EQ(town.gm->m_PlayerMoney, 0);
+    EXPECT_EQ(town.prefs.get_int("PowerProduceBought"), 1);
+    double saved = -1;
+    ASSERT_TRUE(parse_money_text(town.prefs.get_string("PlayerMoney"), saved));
+    EXPECT_DOUBLE_EQ(saved, 0);
+}
+
+TEST(PowerUpBuying, UnroundedPriceDecidesEvenWhenTheRowShowsLess) {
+    mini::MiniTownConfig config;
+    config.powerups.mission_reward.price_growth = 50.4f;
+    config.powerup_panel_open = true;
+    mini::MiniTown town(config);
+    town.memory_prefs.set_float("PowerMissionRewardValue", 1);
+    town.memory_prefs.set_int("PowerMissionRewardBought", 1);
+    town.build();
+    town.frames(1);
+    town.gm->m_PlayerMoney = 150.2;
+    town.frames(1);
+    EXPECT_EQ(town.powerup_rows[0]->m_Price->text, "150");
+    EXPECT_FALSE(town.powerup_rows[0]->m_BuyUpgrade->interactable);
+    town.powerups->f_BuyMissionReward();
+    EXPECT_EQ(town.powerups->m_PowerMissionReward.m_Bought, 1);
+    EXPECT_DOUBLE_EQ(town.gm->m_PlayerMoney, 150.2);
+}
+
+TEST(PowerUpBuying, RecordAtItsMaximumCannotBeBought) {
+    mini::MiniTown town;
+    town.memory_prefs.set_float("PowerMissionRewardValue", 1);
+    town.memory_prefs.set_int("PowerSpawnBought", 5);
+    town.build();
+    town.gm->m_PlayerMoney = 1e6;
+    town.frames(1);
+    town.powerups->f_BuyPowerSpawn();
+    EXPECT_EQ(town.powerups->m_PowerSpawn.m_Bought, 5);
+    EXPECT_DOUBLE_EQ(town.gm->m_PlayerMoney, 1e6);
+    EXPECT_DOUBLE_EQ(town.powerups->m_PowerSpawn.m_Price, 350);
+}
+
+TEST(PowerUpBuying, TwoBuysInOneFramePayTwoPrices) {
+    mini::MiniTown town;
+    town.build();
+    town.frames(1);
+    town.gm->m_PlayerMoney = 250;
+    town.powerups->f_BuyPowerOfflineIncome();
+    town.powerups->f_BuyPowerOfflineIncome();
+    EXPECT_EQ(town.powerups->m_PowerOfflineIncome.m_Bought, 2);
+    EXPECT_DOUBLE_EQ(town.gm->m_PlayerMoney, 0);
+    EXPECT_FLOAT_EQ(town.powerups->m_PowerOfflineIncome.m_Value, 1.2f);
+}
+
+TEST(PowerUpBuying, FailedBuyStillSavesTheKind) {
+    mini::MiniTown town;
+    town.build();
+    town.frames(1);
+    town.gm->m_PlayerMoney = 10;
+    town.powerups->m_PowerDiscount[1].m_Value = 4;
+    town.powerups->f_BuyPowerDiscount(1);
+    EXPECT_EQ(town.powerups->m_PowerDiscount[1].m_Bought, 0);
+    EXPECT_FLOAT_EQ(town.prefs.get_float("PowerDiscountValue1"), 4);
+}
+
+// A food-store level-up bought from 2 to 3, with these shops standing.
+mini::MiniTownConfig lift_town() {
+    mini::MiniTownConfig config;
+    BuildingKindData& food = config.buildings[1];
+    food.max_level = 5;
+    food.levels.resize(5, food.levels.back());
+    config.powerups.building_level_up[1].value = 2;
+    config.powerups.building_level_up[1].max_level = 3;
+    return config;
+}
+
+TEST(PowerUpBuying, LevelUpLiftsStandingShopsOfItsKindOnly) {
+    mini::MiniTown town(lift_town());
+    town.build();
+    town.place(0, 1, 1);
+    town.place(1, 1, 4);
+    town.place(2, 0, 1);
+    town.place(3, 2, 1);
+    town.place(4, 1, 3);
+    town.frames(1);
+    town.powerups->f_BuyBuildingLevelUp(1);
+    EXPECT_FLOAT_EQ(town.powerups->m_BuildingLevelUp[1].m_Value, 3);
+    const int expected[] = {3, 4, 1, 1, 3, 0};
+    for (int lot = 0; lot < 6; ++lot) {
+        EXPECT_EQ(town.gm->m_LotLevels[lot], expected[lot]) << lot;
+        EXPECT_EQ(town.prefs.get_int("LotLevel" + std::to_string(lot)), expected[lot]) << lot;
+    }
+    town.frames(1);
+    EXPECT_EQ(town.lots[0]->m_LevelText->text, "Lv. 3");
+}
+
+TEST(PowerUpBuying, LevelUpWithNoShopOfItsKindChangesOnlyTheRecord) {
+    mini::MiniTown town(lift_town());
+    town.build();
+    town.place(0, 2, 1);
+    town.frames(1);
+    town.powerups->f_BuyBuildingLevelUp(1);
+    EXPECT_EQ(town.powerups->m_BuildingLevelUp[1].m_Bought, 1);
+    EXPECT_EQ(town.gm->m_LotLevels[0], 1);
+}
+
+// The store directory of one test, removed afterwards.
+struct TempDir {
+    TempDir()
+        : path(std::filesystem::temp_directory_path() /
+               ("shopstreet-powerups-" + std::to_string(getpid()))) {
+        std::filesystem::remove_all(path);
+    }
+    ~TempDir() { std::filesystem::remove_all(path); }
+    std::filesystem::path path;
+};
+
+std::unique_ptr<SqlitePrefs> open_store(const TempDir& dir) {
+    std::string error;
+    std::unique_ptr<SqlitePrefs> store = SqlitePrefs::open(dir.path.string(), error);
+    EXPECT_TRUE(store) << error;
+    return store;
+}
+
+TEST(PowerUpBuying, KillRightAfterALevelUpPurchaseKeepsLevelMoneyAndLiftedShops) {
+    TempDir dir;
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        std::unique_ptr<SqlitePrefs> store = open_store(dir);
+        mini::MiniTown town(lift_town(), *store);
+        town.build();
+        town.place(0, 1, 1);
+        town.place(1, 2, 1);
+        town.gm->f_SaveLotData();
+        town.frames(1);
+        town.powerups->f_BuyBuildingLevelUp(1);
+        kill(getpid(), SIGKILL);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(WTERMSIG(status), SIGKILL);
+
+    std::unique_ptr<SqlitePrefs> store = open_store(dir);
+    ASSERT_TRUE(store);
+    mini::MiniTown town(lift_town(), *store);
+    town.build();
+    EXPECT_EQ(town.powerups->m_BuildingLevelUp[1].m_Bought, 1);
+    EXPECT_FLOAT_EQ(town.powerups->m_BuildingLevelUp[1].m_Value, 3);
+    EXPECT_DOUBLE_EQ(town.gm->m_PlayerMoney, 900);
+    EXPECT_EQ(town.gm->m_LotName[0], "Food Store");
+    EXPECT_EQ(town.gm->m_LotLevels[0], 3);
+    EXPECT_EQ(town.gm->m_LotLevels[1], 1);
+}
+
+TEST(PowerUpBuying, KillRightAfterASpawnPurchaseKeepsTheMoneyPaid) {
+    TempDir dir;
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        std::unique_ptr<SqlitePrefs> store = open_store(dir);
+        mini::MiniTown town(mini::MiniTownConfig{}, *store);
+        town.build();
+        town.place(0, 1, 1);
+        town.gm->f_SaveLotData();
+        town.frames(1);
+        town.powerups->f_BuyPowerSpawn();
+        kill(getpid(), SIGKILL);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(WTERMSIG(status), SIGKILL);
+
+    std::unique_ptr<SqlitePrefs> store = open_store(dir);
+    ASSERT_TRUE(store);
+    mini::MiniTown town(mini::MiniTownConfig{}, *store);
+    town.build();
+    EXPECT_EQ(town.powerups->m_PowerSpawn.m_Bought, 1);
+    EXPECT_DOUBLE_EQ(town.gm->m_PlayerMoney, 900);
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// Shopper kinds' progress in the store: first save, round trip, grown list, level clamp.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/mini_town.h"
+
+namespace {
+
+std::string experience_key(int i) {
+    return "PeopleExperience" + std::to_string(i);
+}
+std::string level_key(int i) {
+    return "PeopleLevel" + std::to_string(i);
+}
+
+TEST(ShopperKinds, FirstRunWritesEveryKindsStartingValues) {
+    mini::MiniTownConfig config;
+    config.people[7].starting_level = 2;
+    config.people[7].starting_experience = 12.5f;
+    mini::MiniTown town(config);
+    town.build();
+    for (int i = 0; i < 12; ++i) {
+        ASSERT_TRUE(town.prefs.has_key(experience_key(i))) << i;
+        ASSERT_TRUE(town.prefs.has_key(level_key(i))) << i;
+        EXPECT_FLOAT_EQ(town.prefs.get_float(experience_key(i)), i == 7 ? 12.5f : 0) << i;
+        EXPECT_EQ(town.prefs.get_int(level_key(i)), i == 7 ? 2 : 1) << i;
+    }
+    EXPECT_FALSE(town.prefs.has_key(experience_key(12)));
+}
+
+TEST(ShopperKinds, ProgressSurvivesARestart) {
+    mini::MiniTown town;
+    town.build();
+    town.people->m_PeopleList[3].m_CurrentLevel = 3;
+    town.people->m_PeopleList[3].m_CurrentExperience = 40;
+    town.people->f_SaveLeveledPeople(3);
+    town.people->f_SaveExperience(3);
+    town.build();
+    EXPECT_EQ(town.people->m_PeopleList[3].m_CurrentLevel, 3);
+    EXPECT_FLOAT_EQ(town.people->m_PeopleList[3].m_CurrentExperience, 40);
+    EXPECT_EQ(town.people->m_PeopleList[2].m_CurrentLevel, 1);
+}
+
+TEST(ShopperKinds, KindsAddedSinceTheLastSaveStartFromTheirSceneValues) {
+    mini::MiniTownConfig config;
+    config.people[11].starting_level = 2;
+    config.people[11].starting_experience = 5;
+    mini::MiniTown town(config);
+    for (int i = 0; i < 10; ++i) {
+        town.memory_prefs.set_float(experience_key(i), 30);
+        town.memory_prefs.set_int(level_key(i), 3);
+    }
+    town.build();
+    EXPECT_EQ(town.people->m_PeopleList[9].m_CurrentLevel, 3);
+    EXPECT_FLOAT_EQ(town.people->m_PeopleList[9].m_CurrentExperience, 30);
+    EXPECT_EQ(town.people->m_PeopleList[10].m_CurrentLevel, 1);
+    EXPECT_EQ(town.people->m_PeopleList[11].m_CurrentLevel, 2);
+    EXPECT_FLOAT_EQ(town.people->m_PeopleList[11].m_CurrentExperience, 5);
+}
+
+struct ClampCase {
+    int stored;
+    int loaded;
+};
+
+class StoredLevel : public testing::TestWithParam<ClampCase> {};
+
+TEST_P(StoredLevel, IsBroughtIntoTheKindsRange) {
+    mini::MiniTown town;
+    town.memory_prefs.set_float(experience_key(0), 0);
+    town.memory_prefs.set_int(level_key(5), GetParam().stored);
+    town.build();
+    EXPECT_EQ(town.people->m_PeopleList[5].m_CurrentLevel, GetParam().loaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shoppers, StoredLevel,
+                         testing::Values(ClampCase{0, 1}, ClampCase{-4, 1}, ClampCase{2, 2},
+                                         ClampCase{3, 3}, ClampCase{7, 3}));
+
+TEST(ShopperKinds, ShopperFindsTheLastKindItsNameHolds) {
+    mini::MiniTown town;
+    town.build();
+    int index = -1;
+    town.people->f_FindKindIndex("Reader(Clone)", index);
+    EXPECT_EQ(index, 8);
+    town.people->f_FindKindIndex("Nobody", index);
+    EXPECT_EQ(index, 8);
+}
+
+}  // namespace

@@ -1,0 +1,6 @@
+// The game clock's class-wide fields, which live for the whole process.
+#include "time/manager_timestamp.h"
+
+float Manager_TimeStamp::m_LoginHour = 0;
+float Manager_TimeStamp::m_LoginMinutes = 0;
+float Manager_TimeStamp::m_LoginSeconds = 0;

@@ -1,0 +1,11 @@
+// The game clock: the time of day learnt from the time service and kept running, which the
+// exit saves store so the next start can tell how long the player was away.
+#pragma once
+
+class Manager_TimeStamp {
+  public:
+    // Game clock; 0 at process start, set by the time service's answer.
+    static float m_LoginHour;
+    static float m_LoginMinutes;
+    static float m_LoginSeconds;
+};
