@@ -1,0 +1,139 @@
+// Runs headless scripts: frames, taps as a finger would, typed text, events, prints and state.
+#include "app/headless.h"
+
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+
+#include "app/state_json.h"
+
+engine::GameObject* resolve_path(engine::Scene& scene, const std::string& path,
+                                 std::string& reason) {
+    const auto found = scene.find_by_path(path);
+    if (found.empty()) {
+        reason = "no active object at " + path;
+        return nullptr;
+    }
+    if (found.size() > 1) {
+        reason = std::to_string(found.size()) + " active objects match " + path + " (" +
+                 found[0]->path() + ", " + found[1]->path() + (found.size() > 2 ? ", ..." : "") +
+                 ")";
+        return nullptr;
+    }
+    return found.front();
+}
+
+namespace {
+
+void run_frames(engine::Engine& engine, uint64_t frames, float frame_seconds) {
+    for (uint64_t i = 0; i < frames; ++i) {
+        engine.step(frame_seconds);
+    }
+}
+
+}  // namespace
+
+HeadlessResult run_script(engine::Engine& engine, const std::vector<ScriptLine>& lines,
+                          float frame_seconds, std::ostream& out, std::ostream& err,
+                          bool quit_at_end) {
+    HeadlessResult result;
+    for (const ScriptLine& line : lines) {
+        const std::string where = "line " + std::to_string(line.number) + ": ";
+        engine::Scene* scene = engine.scene();
+        switch (line.verb) {
+            case ScriptVerb::Frames:
+                run_frames(engine, line.frames, frame_seconds);
+                break;
+            case ScriptVerb::Seconds:
+                run_frames(engine,
+                           static_cast<uint64_t>(std::ceil(line.seconds / frame_seconds - 1e-6)),
+                           frame_seconds);
+                break;
+            case ScriptVerb::Tap:
+            case ScriptVerb::Type:
+            case ScriptVerb::Print: {
+                std::string reason;
+                engine::GameObject* object =
+                    scene ? resolve_path(*scene, line.target, reason) : nullptr;
+                if (!scene) {
+                    reason = "no scene is loaded";
+                }
+                const char* verb = line.verb == ScriptVerb::Tap    ? "tap"
+                                   : line.verb == ScriptVerb::Type ? "type into"
+                                                                   : "print";
+                if (object && line.verb == ScriptVerb::Tap) {
+                    if (const char* refusal = engine::tap_refusal(*object)) {
+                        reason = refusal;
+                        object = nullptr;
+                    }
+                }
+                if (object && line.verb == ScriptVerb::Type && !object->get<engine::InputField>()) {
+                    reason = "it has no text field";
+                    object = nullptr;
+                }
+                if (object && line.verb == ScriptVerb::Print && !object->get<engine::Text>()) {
+                    reason = "it has no label";
+                    object = nullptr;
+                }
+                if (!object) {
+                    err << where << "cannot " << verb << " " << line.target << ": " << reason
+                        << "\n";
+                    result.exit_code = 1;
+                    return result;
+                }
+                if (line.verb == ScriptVerb::Tap) {
+                    object->get<engine::Button>()->on_click.invoke();
+                } else if (line.verb == ScriptVerb::Type) {
+                    auto* field = object->get<engine::InputField>();
+                    field->text = line.text;
+                    if (field->character_limit > 0 &&
+                        static_cast<int>(field->text.size()) > field->character_limit) {
+                        field->text.resize(static_cast<std::size_t>(field->character_limit));
+                    }
+                } else {
+                    out << object->get<engine::Text>()->text << "\n";
+                }
+                break;
+            }
+            case ScriptVerb::Event:
+                if (line.target == "pause") {
+                    engine.send_pause(true);
+                } else if (line.target == "resume") {
+                    engine.send_pause(false);
+                } else if (line.target == "focus-lost") {
+                    engine.send_focus(false);
+                } else if (line.target == "focus-gained") {
+                    engine.send_focus(true);
+                } else {
+                    engine.send_quit();
+                    result.quit = true;
+                    return result;
+                }
+                break;
+            case ScriptVerb::Kill:
+                // A crash: nothing more is written, no event runs, no save happens.
+                out.flush();
+                err.flush();
+                std::cout.flush();
+                std::fflush(nullptr);
+                std::raise(SIGKILL);
+                break;
+            case ScriptVerb::State:
+                out << scene_state_json(engine) << "\n";
+                break;
+            case ScriptVerb::Scene:
+                if (!engine.load_scene_now(line.target)) {
+                    err << where << "no scene named " << line.target << "\n";
+                    result.exit_code = 1;
+                    return result;
+                }
+                break;
+        }
+    }
+    if (quit_at_end) {
+        engine.send_quit();
+        result.quit = true;
+    }
+    return result;
+}

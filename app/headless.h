@@ -1,0 +1,26 @@
+// The headless driver: runs script lines against the engine, with no window.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/script.h"
+#include "platform/engine.h"
+
+struct HeadlessResult {
+    int exit_code = 0;
+    // Set when the script ended the run with `event quit` (the quit event already ran).
+    bool quit = false;
+};
+
+// Runs the lines in order, printing `print` and `state` output to `out` and a failing line's
+// reason to `err`. The end of the script runs the quit event, like a real exit, unless
+// `quit_at_end` is false; `kill` ends the process at once without it.
+HeadlessResult run_script(engine::Engine& engine, const std::vector<ScriptLine>& lines,
+                          float frame_seconds, std::ostream& out, std::ostream& err,
+                          bool quit_at_end = true);
+
+// The one active object at the end of `path`, or null with the reason.
+engine::GameObject* resolve_path(engine::Scene& scene, const std::string& path,
+                                 std::string& reason);

@@ -1,0 +1,117 @@
+// shopstreet: the game in a window, headless for automation, or drawn once into a screenshot.
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/headless.h"
+#include "app/log_sinks.h"
+#include "app/script.h"
+#include "app/settings.h"
+#include "desktop/front_end.h"
+#include "platform/engine.h"
+#include "scenes/town_data.h"
+#include "scenes/town_scene.h"
+#include "services/sqlite_prefs.h"
+
+namespace {
+
+bool read_script(const Settings& settings, std::vector<ScriptLine>& lines) {
+    if (settings.script.empty()) {
+        return true;
+    }
+    std::string error;
+    std::optional<std::vector<ScriptLine>> parsed;
+    if (settings.script == "-") {
+        parsed = parse_script(std::cin, error);
+    } else {
+        std::ifstream file(settings.script);
+        if (!file) {
+            std::cerr << "cannot read the script " << settings.script << "\n";
+            return false;
+        }
+        parsed = parse_script(file, error);
+    }
+    if (!parsed) {
+        std::cerr << error << "\n";
+        return false;
+    }
+    lines = std::move(*parsed);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    for (const std::string& a : args) {
+        if (a == "--help" || a == "-h") {
+            std::cout << usage_text();
+            return 0;
+        }
+    }
+    std::string error;
+    const std::optional<Settings> parsed = parse_settings(args, error);
+    if (!parsed) {
+        std::cerr << "shopstreet: " << error << "\n" << usage_text();
+        return 2;
+    }
+    const Settings& settings = *parsed;
+
+    std::vector<ScriptLine> script;
+    if (!read_script(settings, script)) {
+        return 1;
+    }
+
+    TownData data;
+    if (!load_town_data(SHOPSTREET_GAME_DATA_DIR, data, error)) {
+        std::cerr << error << "\n";
+        return 1;
+    }
+
+    engine::Engine engine;
+    if (settings.verbose) {
+        add_stderr_sink(engine.log());
+    }
+    const std::string data_dir = resolve_data_dir(settings);
+    std::unique_ptr<SqlitePrefs> prefs = SqlitePrefs::open(
+        data_dir, error, [&engine](std::string_view line) { engine.log().error(line); });
+    if (!prefs) {
+        std::cerr << error << "\n";
+        return 1;
+    }
+    LogFile log_file(engine.log(), data_dir + "/shopstreet.log");
+    engine.services().prefs = prefs.get();
+
+    const bool windowed = !settings.headless && settings.screenshot.empty();
+    engine.random().seed(windowed ? std::random_device{}() : settings.seed);
+    register_town_scene(engine, std::move(data), TownOptions{settings.cheats, settings.show_fps});
+    engine.load_scene_now("town");
+
+    if (settings.headless) {
+        return run_script(engine, script, settings.frame_seconds, std::cout, std::cerr).exit_code;
+    }
+    if (!settings.screenshot.empty()) {
+        engine.application().screen_width = settings.screenshot_width;
+        engine.application().screen_height = settings.screenshot_height;
+        const HeadlessResult result = run_script(engine, script, settings.frame_seconds, std::cout,
+                                                 std::cerr, /*quit_at_end=*/false);
+        if (result.exit_code != 0) {
+            return result.exit_code;
+        }
+        if (!desktop::write_screenshot(engine, settings.screenshot_width,
+                                       settings.screenshot_height, settings.screenshot, error)) {
+            std::cerr << "cannot write " << settings.screenshot << ": " << error << "\n";
+            return 1;
+        }
+        if (!result.quit) {
+            engine.send_quit();
+        }
+        return 0;
+    }
+    desktop::WindowOptions options;
+    options.show_fps = settings.show_fps;
+    return desktop::run_window(engine, options);
+}

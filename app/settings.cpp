@@ -1,0 +1,154 @@
+// Reads the command line and works out the data directory.
+#include "app/settings.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <system_error>
+
+namespace {
+
+bool read_number(const std::string& text, uint64_t& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool read_number(const std::string& text, float& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool read_size(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) {
+        return false;
+    }
+    uint64_t w = 0;
+    uint64_t h = 0;
+    if (!read_number(text.substr(0, x), w) || !read_number(text.substr(x + 1), h)) {
+        return false;
+    }
+    if (w < 16 || h < 16 || w > 8192 || h > 8192) {
+        return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+}  // namespace
+
+std::string usage_text() {
+    return "usage: shopstreet [options]\n"
+           "  (no options)              play in a window\n"
+           "  --headless                run without a window (with --script)\n"
+           "  --script FILE|-           script lines to run headless\n"
+           "  --screenshot FILE.png     run the script headless, then draw one frame to a PNG\n"
+           "  --size WxH                screenshot size in pixels (default 1080x1920)\n"
+           "  --data-dir DIR            where the saved game and logs live\n"
+           "  --server URL              the game's web server (default: one started in-process)\n"
+           "  --offline                 run with no server at all\n"
+           "  --seed N                  random seed of a headless run (default 1)\n"
+           "  --frame-seconds F         frame step of a headless run (default 1/60)\n"
+           "  --cheats                  show the cheat controls\n"
+           "  --fps                     show the frame-time display\n"
+           "  --verbose                 write the game's log to standard error\n"
+           "  --help                    show this text\n";
+}
+
+std::optional<Settings> parse_settings(const std::vector<std::string>& args, std::string& error) {
+    Settings s;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            s.headless = true;
+        } else if (a == "--offline") {
+            s.offline = true;
+        } else if (a == "--cheats") {
+            s.cheats = true;
+        } else if (a == "--verbose") {
+            s.verbose = true;
+        } else if (a == "--fps") {
+            s.show_fps = true;
+        } else if (a == "--script") {
+            if (!value(s.script)) {
+                return std::nullopt;
+            }
+        } else if (a == "--screenshot") {
+            if (!value(s.screenshot)) {
+                return std::nullopt;
+            }
+        } else if (a == "--data-dir") {
+            if (!value(s.data_dir)) {
+                return std::nullopt;
+            }
+        } else if (a == "--server") {
+            if (!value(s.server)) {
+                return std::nullopt;
+            }
+        } else if (a == "--size") {
+            if (!value(v)) {
+                return std::nullopt;
+            }
+            if (!read_size(v, s.screenshot_width, s.screenshot_height)) {
+                error = "--size wants WxH between 16 and 8192, not " + v;
+                return std::nullopt;
+            }
+        } else if (a == "--seed") {
+            if (!value(v)) {
+                return std::nullopt;
+            }
+            if (!read_number(v, s.seed)) {
+                error = "--seed wants a whole number, not " + v;
+                return std::nullopt;
+            }
+        } else if (a == "--frame-seconds") {
+            if (!value(v)) {
+                return std::nullopt;
+            }
+            if (!read_number(v, s.frame_seconds) || !(s.frame_seconds > 0) ||
+                s.frame_seconds > 10) {
+                error = "--frame-seconds wants a number above 0 and at most 10, not " + v;
+                return std::nullopt;
+            }
+        } else {
+            error = "unknown option " + a;
+            return std::nullopt;
+        }
+    }
+    if (!s.script.empty() && !s.headless && s.screenshot.empty()) {
+        error = "--script needs --headless or --screenshot";
+        return std::nullopt;
+    }
+    if (s.headless && !s.screenshot.empty()) {
+        error = "--headless and --screenshot do not go together";
+        return std::nullopt;
+    }
+    if (s.offline && !s.server.empty()) {
+        error = "--offline and --server do not go together";
+        return std::nullopt;
+    }
+    return s;
+}
+
+std::string resolve_data_dir(const Settings& settings) {
+    if (!settings.data_dir.empty()) {
+        return settings.data_dir;
+    }
+    if (const char* d = std::getenv("SHOPSTREET_DATA_DIR"); d && *d) {
+        return d;
+    }
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) {
+        return std::string(x) + "/shopstreet";
+    }
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.local/share/shopstreet";
+}

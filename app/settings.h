@@ -1,0 +1,33 @@
+// The command line: what the player or a script asked the game to do.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Settings {
+    bool headless = false;
+    std::string script;  // a file, "-" for standard input, empty for none
+    std::string screenshot;
+    int screenshot_width = 1080;
+    int screenshot_height = 1920;
+    std::string data_dir;
+    std::string server;
+    uint64_t seed = 1;
+    float frame_seconds = 1.0f / 60.0f;
+    bool offline = false;
+    bool cheats = false;
+    bool verbose = false;
+    bool show_fps = false;
+};
+
+// The usage text printed for bad usage and --help.
+std::string usage_text();
+
+// Parses the arguments after the program name; on bad usage returns nothing with the reason.
+std::optional<Settings> parse_settings(const std::vector<std::string>& args, std::string& error);
+
+// The data directory: --data-dir, else $SHOPSTREET_DATA_DIR, else $XDG_DATA_HOME/shopstreet,
+// else ~/.local/share/shopstreet.
+std::string resolve_data_dir(const Settings& settings);

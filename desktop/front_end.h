@@ -1,0 +1,25 @@
+// The desktop front end: the game in an SDL window, or one frame drawn into a PNG.
+#pragma once
+
+#include <string>
+
+#include "platform/engine.h"
+
+namespace desktop {
+
+struct WindowOptions {
+    int width = 540;
+    int height = 960;
+    // Shows the frame-time display from the start; F3 toggles it.
+    bool show_fps = false;
+};
+
+// Runs the window until the game quits and returns the process exit code. Without a display it
+// says "no display found; try --headless or --screenshot" and returns non-zero.
+int run_window(engine::Engine& engine, const WindowOptions& options);
+
+// Draws the current scene once with the software renderer (no display needed) into a PNG.
+bool write_screenshot(engine::Engine& engine, int width, int height, const std::string& png_path,
+                      std::string& error);
+
+}  // namespace desktop

@@ -1,0 +1,254 @@
+// The drawing walk: active objects depth-first in child order, each object's image, sprite
+// renderer and text in that order, then the labels; later drawing lands on top.
+#include "desktop/scene_painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace desktop {
+
+namespace {
+
+constexpr SDL_Color kBars{38, 44, 52, 255};
+constexpr SDL_Color kCanvas{74, 85, 102, 255};
+// World units a shopper moves between one stride and the next.
+constexpr float kStride = 0.16f;
+
+Uint8 channel(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
+
+engine::Color dimmed(engine::Color c) {
+    return {c.r * kDimmed, c.g * kDimmed, c.b * kDimmed, c.a};
+}
+
+bool greyed_out(const engine::GameObject& object) {
+    const engine::Button* button = object.get<engine::Button>();
+    return button && !button->interactable;
+}
+
+// Shoppers change stride as they cover ground, so a walker's legs move and a waiting one's
+// stand still.
+int walking_step(const engine::Sprite& sprite, const engine::GameObject& object) {
+    if (!sprite.starts_with("shopper/")) {
+        return 0;
+    }
+    const auto stride =
+        static_cast<long long>(std::floor(object.transform().position().x / kStride));
+    return static_cast<int>(((stride % 2) + 2) % 2);
+}
+
+int wrapped_align(engine::TextAlign a) {
+    switch (a) {
+        case engine::TextAlign::UpperLeft:
+        case engine::TextAlign::MiddleLeft:
+            return TTF_WRAPPED_ALIGN_LEFT;
+        case engine::TextAlign::UpperRight:
+        case engine::TextAlign::MiddleRight:
+            return TTF_WRAPPED_ALIGN_RIGHT;
+        default:
+            return TTF_WRAPPED_ALIGN_CENTER;
+    }
+}
+
+bool upper(engine::TextAlign a) {
+    return a == engine::TextAlign::UpperLeft || a == engine::TextAlign::UpperCenter ||
+           a == engine::TextAlign::UpperRight;
+}
+
+}  // namespace
+
+ScenePainter::ScenePainter(SDL_Renderer* renderer)
+    : renderer_(renderer), sprites_(renderer, fonts_), texts_(renderer, fonts_) {}
+
+void ScenePainter::draw(const engine::Scene* scene, const std::vector<engine::GuiLabel>& labels,
+                        int screen_width, int screen_height) {
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
+    SDL_RenderClear(renderer_);
+
+    const ViewMapping mapping = view_mapping(scene, width, height);
+    const Viewport& v = mapping.viewport;
+    const SDL_Rect canvas{static_cast<int>(v.x), static_cast<int>(v.y), static_cast<int>(v.width),
+                          static_cast<int>(v.height)};
+    SDL_SetRenderDrawColor(renderer_, kCanvas.r, kCanvas.g, kCanvas.b, kCanvas.a);
+    SDL_RenderFillRect(renderer_, &canvas);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (scene) {
+        SDL_RenderSetClipRect(renderer_, &canvas);
+        for (std::size_t i = 0; i < scene->root_count(); ++i) {
+            draw_tree(*scene->root(i), mapping);
+        }
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+
+    const float sx =
+        screen_width > 0 ? static_cast<float>(width) / static_cast<float>(screen_width) : 1;
+    const float sy =
+        screen_height > 0 ? static_cast<float>(height) / static_cast<float>(screen_height) : 1;
+    for (const engine::GuiLabel& label : labels) {
+        const TextStyle style{
+            static_cast<int>(std::lround(static_cast<float>(label.font_size) * sy)), label.color,
+            label.alignment, label.bold};
+        draw_text(label.text, style,
+                  SDL_FRect{label.x * sx, label.y * sy, label.width * sx, label.height * sy});
+    }
+    sprites_.end_frame();
+    texts_.end_frame();
+}
+
+void ScenePainter::draw_tree(const engine::GameObject& object, const ViewMapping& mapping) {
+    if (!object.active_self()) {
+        return;
+    }
+    draw_object(object, mapping);
+    for (std::size_t i = 0; i < object.child_count(); ++i) {
+        draw_tree(*object.child(i), mapping);
+    }
+}
+
+void ScenePainter::draw_object(const engine::GameObject& object, const ViewMapping& mapping) {
+    const engine::Image* image = object.get<engine::Image>();
+    const engine::SpriteRenderer* sprite = object.get<engine::SpriteRenderer>();
+    const engine::Text* text = object.get<engine::Text>();
+    const engine::InputField* field = object.get<engine::InputField>();
+    if (!image && !sprite && !text && !field) {
+        return;
+    }
+    const engine::Transform& t = object.transform();
+    const engine::Vector3 position = t.position();
+    const engine::Vector3 scale = t.lossy_scale();
+    const float w = t.size.x * scale.x;
+    const float h = t.size.y * scale.y;
+    const float x0 = position.x - t.pivot.x * w;
+    const float y0 = position.y - t.pivot.y * h;
+    const engine::Vector2 a = world_to_pixel(mapping, {x0, y0});
+    const engine::Vector2 b = world_to_pixel(mapping, {x0 + w, y0 + h});
+    // The rect snaps to whole pixels, so a picture lands alike wherever the bars put the
+    // canvas, and a texture painted at the drawn size maps one to one.
+    const PixelRect rect{std::round(std::min(a.x, b.x)), std::round(std::min(a.y, b.y)),
+                         std::round(std::abs(b.x - a.x)), std::round(std::abs(b.y - a.y)),
+                         b.x < a.x};
+    const bool grey = greyed_out(object);
+
+    if (image) {
+        draw_picture(image->sprite, walking_step(image->sprite, object), rect,
+                     grey ? dimmed(image->color) : image->color, image->fill_amount);
+    }
+    if (sprite) {
+        PixelRect mirrored = rect;
+        mirrored.flip_x = rect.flip_x != sprite->flip_x;
+        draw_picture(sprite->sprite, walking_step(sprite->sprite, object), mirrored,
+                     grey ? dimmed(sprite->color) : sprite->color, 1);
+    }
+    if (text || field) {
+        const float pixels_per_unit = pixels_per_world_unit(mapping) * std::abs(scale.y);
+        const float font_size = text ? text->font_size : 40;
+        TextStyle style{static_cast<int>(std::lround(font_size * pixels_per_unit)),
+                        text ? text->color : engine::Color{0.15f, 0.15f, 0.2f, 1},
+                        text ? text->alignment : engine::TextAlign::MiddleLeft, text && text->bold};
+        if (grey) {
+            style.color = dimmed(style.color);
+        }
+        const SDL_FRect box{rect.x, rect.y, rect.w, rect.h};
+        if (!field) {
+            draw_text(text->text, style, box);
+        } else if (field == typing_) {
+            caret_text_.assign(field->text);
+            caret_text_ += '|';
+            draw_text(caret_text_, style, box);
+        } else if (!field->text.empty()) {
+            draw_text(field->text, style, box);
+        } else {
+            // The placeholder reads as a hint: the same style, faded.
+            style.color.a *= 0.45f;
+            draw_text(field->placeholder, style, box);
+        }
+    }
+}
+
+void ScenePainter::draw_picture(const engine::Sprite& sprite, int step, const PixelRect& rect,
+                                engine::Color color, float fill) {
+    fill = std::clamp(fill, 0.0f, 1.0f);
+    if (rect.w < 0.5f || rect.h < 0.5f || color.a <= 0.002f || fill <= 0) {
+        return;
+    }
+    // The filled share starts at the picture's own left, which a mirror puts on the right.
+    const float shown = rect.w * fill;
+    const SDL_FRect dst{rect.flip_x ? rect.x + rect.w - shown : rect.x, rect.y, shown, rect.h};
+    if (sprite.empty()) {
+        SDL_SetRenderDrawColor(renderer_, channel(color.r), channel(color.g), channel(color.b),
+                               channel(color.a));
+        SDL_RenderFillRectF(renderer_, &dst);
+        return;
+    }
+    const SpriteTexture painted = sprites_.get(sprite, step, rect.w, rect.h, resizing_);
+    SDL_Texture* texture = painted.texture;
+    if (!texture) {
+        return;
+    }
+    int tw = 0;
+    int th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    const SDL_Rect src{
+        0, 0, std::max(1, static_cast<int>(std::lround(static_cast<float>(tw) * fill))), th};
+    const Uint8 alpha = channel(color.a);
+    // Copying an opaque picture as it is spares the blend, which matters most for the
+    // full-screen street under a software renderer.
+    SDL_SetTextureBlendMode(
+        texture, painted.opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(texture, channel(color.r), channel(color.g), channel(color.b));
+    SDL_SetTextureAlphaMod(texture, alpha);
+    SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr,
+                      rect.flip_x ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+}
+
+void ScenePainter::draw_text(std::string_view text, const TextStyle& style, const SDL_FRect& rect) {
+    if (text.empty() || style.pixels < 1 || style.color.a <= 0.002f) {
+        return;
+    }
+    const bool boxed = rect.w >= 1 && rect.h >= 1;
+    const int align = wrapped_align(style.alignment);
+    const TextTexture t = texts_.get(text, style.pixels, style.bold,
+                                     boxed ? static_cast<int>(std::floor(rect.w)) : 0, align);
+    if (!t.texture) {
+        return;
+    }
+    const float tw = static_cast<float>(t.width);
+    const float th = static_cast<float>(t.height);
+    float x = rect.x;
+    if (align == TTF_WRAPPED_ALIGN_CENTER) {
+        x = rect.x + (rect.w - tw) / 2;
+    } else if (align == TTF_WRAPPED_ALIGN_RIGHT) {
+        x = rect.x + rect.w - tw;
+    }
+    const float y = upper(style.alignment) ? rect.y : rect.y + (rect.h - th) / 2;
+    SDL_FRect dst{std::round(x), std::round(y), tw, th};
+    SDL_Rect src{0, 0, t.width, t.height};
+    if (boxed) {
+        // A line box is taller than its letters; let it spill a little before cutting it.
+        const float room = static_cast<float>(style.pixels) * 0.25f;
+        const float left = std::max(dst.x, rect.x);
+        const float right = std::min(dst.x + dst.w, rect.x + rect.w);
+        const float top = std::max(dst.y, rect.y - room);
+        const float bottom = std::min(dst.y + dst.h, rect.y + rect.h + room);
+        if (right <= left || bottom <= top) {
+            return;
+        }
+        src = {static_cast<int>(std::lround(left - dst.x)),
+               static_cast<int>(std::lround(top - dst.y)),
+               static_cast<int>(std::lround(right - left)),
+               static_cast<int>(std::lround(bottom - top))};
+        dst = {left, top, static_cast<float>(src.w), static_cast<float>(src.h)};
+    }
+    SDL_SetTextureColorMod(t.texture, channel(style.color.r), channel(style.color.g),
+                           channel(style.color.b));
+    SDL_SetTextureAlphaMod(t.texture, channel(style.color.a));
+    SDL_RenderCopyF(renderer_, t.texture, &src, &dst);
+}
+
+}  // namespace desktop

@@ -1,0 +1,357 @@
+// The game in a resizable window: window events to the engine, taps, pacing, sounds, drawing.
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <iostream>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "desktop/front_end.h"
+#include "desktop/scene_painter.h"
+#include "desktop/sdl_handles.h"
+#include "desktop/sound_board.h"
+#include "desktop/tap_router.h"
+#include "desktop/text_entry.h"
+
+namespace desktop {
+
+namespace {
+
+constexpr const char* kNoDisplay = "no display found; try --headless or --screenshot";
+// A frame after a stall (a dragged window, a debugger) counts as at most this long, so the
+// town does not leap ahead.
+constexpr float kLongestFrame = 0.1f;
+// While minimised the game keeps running, more gently, and nothing is drawn.
+constexpr Uint32 kMinimisedFrameMs = 50;
+constexpr int64_t kMousePointer = std::numeric_limits<int64_t>::min();
+// A window whose size has not changed for this long is taken to be done resizing.
+constexpr Uint32 kResizeSettleMs = 300;
+
+// Keeps SDL's video running while it lives. SDL also turns SIGINT and SIGTERM into a quit
+// event once video is up.
+class SdlVideo {
+  public:
+    SdlVideo() : ok_(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0) {}
+    ~SdlVideo() { SDL_Quit(); }
+    SdlVideo(const SdlVideo&) = delete;
+    SdlVideo& operator=(const SdlVideo&) = delete;
+    bool ok() const { return ok_; }
+
+  private:
+    bool ok_;
+};
+
+engine::GameObject* find_in(engine::GameObject& object, std::string_view name) {
+    if (object.name() == name) {
+        return &object;
+    }
+    for (std::size_t i = 0; i < object.child_count(); ++i) {
+        if (engine::GameObject* found = find_in(*object.child(i), name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// Scene::find only sees active objects; the frame-time display may be switched off.
+engine::GameObject* find_even_inactive(engine::Scene& scene, std::string_view name) {
+    for (std::size_t i = 0; i < scene.root_count(); ++i) {
+        if (engine::GameObject* found = find_in(*scene.root(i), name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+class WindowLoop {
+  public:
+    WindowLoop(engine::Engine& engine, SDL_Window* window, SDL_Renderer* renderer, bool show_fps)
+        : engine_(engine),
+          window_(window),
+          renderer_(renderer),
+          painter_(renderer),
+          show_fps_(show_fps) {}
+
+    int run() {
+        const Uint64 frequency = SDL_GetPerformanceFrequency();
+        Uint64 last = SDL_GetPerformanceCounter();
+        while (true) {
+            const Uint64 frame_start = SDL_GetPerformanceCounter();
+            update_screen_size();
+            notice_scene_change();
+            if (!drain_events() || engine_.application().quit_requested) {
+                engine_.send_quit();
+                return 0;
+            }
+            const Uint64 now = SDL_GetPerformanceCounter();
+            const float elapsed = static_cast<float>(static_cast<double>(now - last) /
+                                                     static_cast<double>(frequency));
+            last = now;
+            engine_.step(std::min(elapsed, kLongestFrame));
+            for (const std::string& clip : engine_.take_sounds()) {
+                sounds_.play(clip);
+            }
+            if (engine_.application().quit_requested) {
+                engine_.send_quit();
+                return 0;
+            }
+            if (minimised_) {
+                SDL_Delay(kMinimisedFrameMs);
+                continue;
+            }
+            notice_scene_change();
+            painter_.set_resizing(SDL_GetTicks() - last_resize_ms_ < kResizeSettleMs);
+            const engine::Application& app = engine_.application();
+            painter_.draw(engine_.scene(), engine_.gui_labels(), app.screen_width,
+                          app.screen_height);
+            SDL_RenderPresent(renderer_);
+            pace(frame_start, frequency);
+        }
+    }
+
+  private:
+    // Honours the game's target frame rate: sleep out the rest of the frame, or leave the
+    // pace to the display's refresh when the game asks for -1.
+    void pace(Uint64 frame_start, Uint64 frequency) {
+        const int target = engine_.time().target_frame_rate;
+        const bool vsync = target <= 0;
+        if (vsync != vsync_) {
+            vsync_ = vsync;
+            SDL_RenderSetVSync(renderer_, vsync ? 1 : 0);
+        }
+        if (target <= 0) {
+            return;
+        }
+        const Uint64 period = frequency / static_cast<Uint64>(target);
+        const Uint64 spent = SDL_GetPerformanceCounter() - frame_start;
+        if (spent < period) {
+            SDL_Delay(static_cast<Uint32>((period - spent) * 1000 / frequency));
+        }
+    }
+
+    void update_screen_size() {
+        SDL_GetRendererOutputSize(renderer_, &output_width_, &output_height_);
+        engine_.application().screen_width = output_width_;
+        engine_.application().screen_height = output_height_;
+    }
+
+    // A new scene has its own frame-time display to show or hide, and no presses in progress.
+    void notice_scene_change() {
+        engine::Scene* scene = engine_.scene();
+        if (scene == seen_scene_) {
+            return;
+        }
+        seen_scene_ = scene;
+        taps_.cancel_all();
+        stop_typing();
+        apply_fps_display();
+    }
+
+    void apply_fps_display() {
+        if (!seen_scene_) {
+            return;
+        }
+        if (engine::GameObject* counter = find_even_inactive(*seen_scene_, "FPSCounter")) {
+            counter->set_active(show_fps_);
+        }
+    }
+
+    // False once the player closes the window or the process is told to stop.
+    bool drain_events() {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT:
+                    return false;
+                case SDL_WINDOWEVENT:
+                    if (!window_event(e.window)) {
+                        return false;
+                    }
+                    break;
+                case SDL_KEYDOWN:
+                    key(e.key);
+                    break;
+                case SDL_TEXTINPUT:
+                    if (typing()) {
+                        type_into(*typing_, e.text.text);
+                    }
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP:
+                    // Touches also arrive as made-up mouse events; the finger events carry them.
+                    if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+                        pointer(kMousePointer, e.type == SDL_MOUSEBUTTONDOWN,
+                                window_to_output(e.button.x, e.button.y));
+                    }
+                    break;
+                case SDL_FINGERDOWN:
+                case SDL_FINGERUP:
+                    pointer(e.tfinger.fingerId, e.type == SDL_FINGERDOWN,
+                            {e.tfinger.x * static_cast<float>(output_width_),
+                             e.tfinger.y * static_cast<float>(output_height_)});
+                    break;
+                default:
+                    break;
+            }
+        }
+        return true;
+    }
+
+    bool window_event(const SDL_WindowEvent& w) {
+        switch (w.event) {
+            case SDL_WINDOWEVENT_CLOSE:
+                return false;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                last_resize_ms_ = SDL_GetTicks();
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+                if (!minimised_) {
+                    minimised_ = true;
+                    engine_.send_pause(true);
+                }
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_SHOWN:
+                if (minimised_) {
+                    minimised_ = false;
+                    engine_.send_pause(false);
+                }
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                engine_.send_focus(false);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                engine_.send_focus(true);
+                break;
+            default:
+                break;
+        }
+        return true;
+    }
+
+    void key(const SDL_KeyboardEvent& k) {
+        if (typing()) {
+            if (k.keysym.sym == SDLK_BACKSPACE) {
+                erase_last(*typing_);
+            } else if (k.keysym.sym == SDLK_RETURN || k.keysym.sym == SDLK_KP_ENTER ||
+                       k.keysym.sym == SDLK_ESCAPE) {
+                stop_typing();
+            }
+        }
+        if (k.repeat) {
+            return;
+        }
+        if (k.keysym.sym == SDLK_F11) {
+            const bool fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+            SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        } else if (k.keysym.sym == SDLK_F3) {
+            show_fps_ = !show_fps_;
+            apply_fps_display();
+        }
+    }
+
+    void pointer(int64_t id, bool down, engine::Vector2 pixel) {
+        engine::Scene* scene = engine_.scene();
+        if (!scene) {
+            return;
+        }
+        const ViewMapping mapping = view_mapping(scene, output_width_, output_height_);
+        if (down) {
+            taps_.press(*scene, mapping, id, pixel);
+            return;
+        }
+        taps_.release(*scene, mapping, id, pixel);
+        // A tap on a text field starts typing into it; a tap anywhere else ends the typing.
+        stop_typing();
+        if (engine::InputField* field = field_under_pixel(*scene, mapping, pixel)) {
+            typing_ = field;
+            painter_.set_typing(field);
+            SDL_StartTextInput();
+        }
+    }
+
+    // Whether a field takes the keys; one switched off since stops taking them.
+    bool typing() {
+        if (typing_ && !typing_->game_object().active_in_hierarchy()) {
+            stop_typing();
+        }
+        return typing_ != nullptr;
+    }
+
+    void stop_typing() {
+        if (typing_) {
+            SDL_StopTextInput();
+        }
+        typing_ = nullptr;
+        painter_.set_typing(nullptr);
+    }
+
+    // Window coordinates to output pixels (they differ on high-density screens); the pixel's
+    // centre is where the pointer is.
+    engine::Vector2 window_to_output(int x, int y) const {
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        const float sx = w > 0 ? static_cast<float>(output_width_) / static_cast<float>(w) : 1;
+        const float sy = h > 0 ? static_cast<float>(output_height_) / static_cast<float>(h) : 1;
+        return {(static_cast<float>(x) + 0.5f) * sx, (static_cast<float>(y) + 0.5f) * sy};
+    }
+
+    engine::Engine& engine_;
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+    ScenePainter painter_;
+    SoundBoard sounds_;
+    TapRouter taps_;
+    bool show_fps_;
+    bool minimised_ = false;
+    bool vsync_ = false;
+    engine::Scene* seen_scene_ = nullptr;
+    engine::InputField* typing_ = nullptr;
+    // Unsigned time wraps, so "one settle ago" is long enough ago from the first frame.
+    Uint32 last_resize_ms_ = SDL_GetTicks() - kResizeSettleMs;
+    int output_width_ = 0;
+    int output_height_ = 0;
+};
+
+}  // namespace
+
+int run_window(engine::Engine& engine, const WindowOptions& options) {
+    SdlVideo video;
+    if (!video.ok()) {
+        std::cerr << kNoDisplay << "\n";
+        return 1;
+    }
+    TtfSession ttf;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    WindowHandle window(SDL_CreateWindow("Shopstreet", SDL_WINDOWPOS_CENTERED,
+                                         SDL_WINDOWPOS_CENTERED, std::max(options.width, 1),
+                                         std::max(options.height, 1), SDL_WINDOW_RESIZABLE));
+    if (!window) {
+        std::cerr << kNoDisplay << "\n";
+        return 1;
+    }
+    RendererHandle renderer(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED));
+    if (!renderer) {
+        renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
+    }
+    if (!renderer) {
+        std::cerr << "shopstreet: cannot draw in the window: " << SDL_GetError() << "\n";
+        return 1;
+    }
+    // Keys become text only while the player types into a field.
+    SDL_StopTextInput();
+    std::function<void(const std::string&)> previous_open_url = engine.application().open_url;
+    engine.application().open_url = [](const std::string& url) { SDL_OpenURL(url.c_str()); };
+    int code = 0;
+    {
+        WindowLoop loop(engine, window.get(), renderer.get(), options.show_fps);
+        code = loop.run();
+    }
+    engine.application().open_url = std::move(previous_open_url);
+    return code;
+}
+
+}  // namespace desktop

@@ -1,0 +1,48 @@
+// The synthesised sounds and the sound board's silence without a device.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "desktop/sound_board.h"
+#include "desktop/tone_synth.h"
+
+namespace {
+
+TEST(Sounds, EachClipIsItsOwnAudibleSound) {
+    std::set<std::vector<int16_t>> distinct;
+    for (const char* clip : {"coin", "merge", "combine", "buy", "tap", "levelup", "unheard-of"}) {
+        SCOPED_TRACE(clip);
+        const std::vector<int16_t> s = desktop::synthesise(clip);
+        EXPECT_GT(s.size(), desktop::kSampleRate / 50u);
+        EXPECT_LT(s.size(), desktop::kSampleRate * 2u);
+        const auto [lo, hi] = std::minmax_element(s.begin(), s.end());
+        EXPECT_GT(*hi - *lo, 8000);
+        distinct.insert(s);
+        EXPECT_EQ(desktop::wave_file(s).size(), 44 + s.size() * 2);
+    }
+    EXPECT_EQ(distinct.size(), 7u);
+}
+
+TEST(Sounds, TheBoardPlaysOnADeviceAndStaysSilentWithout) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    {
+        desktop::SoundBoard silent;
+        EXPECT_FALSE(silent.open());
+        silent.play("coin");
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    {
+        desktop::SoundBoard board;
+        EXPECT_TRUE(board.open());
+        for (int i = 0; i < 40; ++i) {
+            board.play(i % 2 ? "coin" : "levelup");
+        }
+    }
+    unsetenv("SDL_AUDIODRIVER");
+    SDL_Quit();
+}
+
+}  // namespace
