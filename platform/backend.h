@@ -1,0 +1,102 @@
+// The game's account and leaderboard service: login, account, display name, statistics, ranks.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class BackendErrorKind {
+    // The server could not be reached or did not answer.
+    Network,
+    // No session, or the server no longer knows the session's ticket: log in again.
+    NotAuthenticated,
+    // A field of the request broke the server's rules.
+    InvalidParameter,
+    // A login without account creation for an unknown custom id.
+    AccountNotFound,
+    // The display name belongs to another player.
+    NameNotAvailable,
+    // The request was larger than the server takes.
+    RequestTooLarge,
+    // Too many calls in a short time; `retry_after_seconds` says when to try again.
+    TooManyRequests,
+    // The server failed, or answered something that is not the protocol.
+    Server,
+};
+
+struct BackendError {
+    BackendErrorKind kind = BackendErrorKind::Server;
+    // The HTTP status, or 0 when no answer arrived.
+    int http_status = 0;
+    // A readable text of the error, for the debug log.
+    std::string report;
+    int retry_after_seconds = 0;
+};
+
+// Either a value or the error that stopped the call.
+template <class T>
+struct BackendResult {
+    std::optional<BackendError> error;
+    T value{};
+
+    bool ok() const { return !error; }
+};
+
+struct BackendLogin {
+    std::string player_id;
+    bool newly_created = false;
+};
+
+struct BackendAccount {
+    std::string player_id;
+    // Absent until the player has chosen one.
+    std::optional<std::string> display_name;
+};
+
+struct StatisticUpdate {
+    std::string name;
+    int32_t value = 0;
+};
+
+struct LeaderboardQuery {
+    std::string statistic;
+    int32_t version = 0;
+    // 0 is the top.
+    int32_t start_position = 0;
+    int32_t max_entries = 10;
+};
+
+struct LeaderboardEntry {
+    int32_t position = 0;
+    std::optional<std::string> display_name;
+    int32_t value = 0;
+};
+
+struct BackendDone {};
+
+// Every call returns at once; its callback runs later on the frame loop with the result.
+class Backend {
+  public:
+    template <class T>
+    using Callback = std::function<void(const BackendResult<T>&)>;
+
+    virtual ~Backend() = default;
+
+    virtual void set_title_id(std::string title_id) = 0;
+    // Logs in with the device's custom id, creating the account when asked and none exists;
+    // the session it opens carries every later call.
+    virtual void login_with_custom_id(std::string custom_id, bool create_account,
+                                      Callback<BackendLogin> done) = 0;
+    // Whether a session is held; a call refused as NotAuthenticated drops it.
+    virtual bool logged_in() const = 0;
+    virtual void get_account_info(Callback<BackendAccount> done) = 0;
+    // The result is the name as the server stored it.
+    virtual void update_display_name(std::string display_name, Callback<std::string> done) = 0;
+    virtual void update_statistics(std::vector<StatisticUpdate> statistics,
+                                   Callback<BackendDone> done) = 0;
+    // Entries ordered from the top.
+    virtual void get_leaderboard(LeaderboardQuery query,
+                                 Callback<std::vector<LeaderboardEntry>> done) = 0;
+};

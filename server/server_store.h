@@ -1,0 +1,75 @@
+// Where the game's server keeps accounts, sessions and statistics; one implementation per database.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace server {
+
+// A SHA-256 digest: how custom ids and session tickets are kept.
+using Digest = std::array<unsigned char, 32>;
+
+struct LoginRequest {
+    Digest custom_id;
+    bool create_account = false;
+    // The hash of the new session's secret, and when the session ends (Unix seconds).
+    Digest secret;
+    int64_t now = 0;
+    int64_t expires_at = 0;
+};
+
+struct LoginOutcome {
+    int64_t player_id = 0;
+    bool newly_created = false;
+    // Names the new session; the ticket carries it beside the secret.
+    int64_t session_id = 0;
+};
+
+struct AccountRecord {
+    int64_t player_id = 0;
+    std::optional<std::string> display_name;
+};
+
+struct StatisticValue {
+    std::string name;
+    int32_t value = 0;
+};
+
+struct LeaderboardRow {
+    std::optional<std::string> display_name;
+    int32_t value = 0;
+};
+
+enum class NameChange { Stored, Taken };
+
+// Every call is safe from any number of threads at once. Failures of the database itself are
+// thrown as exceptions whose text never holds a custom id or a ticket.
+class ServerStore {
+  public:
+    virtual ~ServerStore() = default;
+
+    // Finds the account of the custom id, creating it when asked and absent, and opens a session
+    // for it; nullopt when it is absent and was not to be created.
+    virtual std::optional<LoginOutcome> log_in(const LoginRequest& request) = 0;
+    // The player of a session whose secret matches and that is still valid at `now`.
+    virtual std::optional<int64_t> session_player(int64_t session_id, const Digest& secret,
+                                                  int64_t now) = 0;
+    virtual std::optional<AccountRecord> account(int64_t player_id) = 0;
+    // `key` is the case-folded name that must be unique among players.
+    virtual NameChange set_display_name(int64_t player_id, std::string_view name,
+                                        std::string_view key) = 0;
+    // Stores each value as the player's latest; a changed value counts as a new update for the
+    // tie order of the leaderboard.
+    virtual void set_statistics(int64_t player_id, std::span<const StatisticValue> values) = 0;
+    // Rows from position `start`, ordered by value (highest first), then by the earlier update,
+    // then by player.
+    virtual std::vector<LeaderboardRow> leaderboard(std::string_view statistic, int64_t start,
+                                                    int max) = 0;
+};
+
+}  // namespace server

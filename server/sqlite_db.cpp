@@ -1,0 +1,132 @@
+// SQLite connection, statement and transaction wrappers used by the server's store.
+#include "server/sqlite_db.h"
+
+namespace server {
+
+namespace {
+
+[[noreturn]] void fail(sqlite3* db, int rc, std::string_view what) {
+    std::string text(what);
+    text += ": ";
+    text += db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    throw SqliteError(db ? sqlite3_extended_errcode(db) : rc, text);
+}
+
+}  // namespace
+
+Connection::Connection(const std::string& path) {
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string text = "cannot open database " + path + ": ";
+        text += db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw SqliteError(rc, text);
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 5000);
+}
+
+Connection::~Connection() {
+    sqlite3_close(db_);
+}
+
+void Connection::exec(const char* sql) {
+    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        fail(db_, rc, "database statement failed");
+    }
+}
+
+int64_t Connection::user_version() {
+    Statement statement(*this, "PRAGMA user_version");
+    auto use = statement.use();
+    return use.step() ? use.column_int(0) : 0;
+}
+
+Statement::Statement(const Connection& connection, std::string_view sql) : db_(connection.get()) {
+    const int rc = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
+    if (rc != SQLITE_OK) {
+        fail(db_, rc, "cannot prepare statement");
+    }
+}
+
+Statement::~Statement() {
+    sqlite3_finalize(stmt_);
+}
+
+void Statement::check(int rc) const {
+    if (rc != SQLITE_OK) {
+        fail(db_, rc, "cannot bind parameter");
+    }
+}
+
+Statement::Scope::~Scope() {
+    sqlite3_reset(statement_.stmt_);
+    sqlite3_clear_bindings(statement_.stmt_);
+}
+
+Statement::Scope& Statement::Scope::bind(int index, int64_t value) {
+    statement_.check(sqlite3_bind_int64(statement_.stmt_, index, value));
+    return *this;
+}
+
+Statement::Scope& Statement::Scope::bind(int index, std::string_view text) {
+    statement_.check(sqlite3_bind_text(statement_.stmt_, index, text.data(),
+                                       static_cast<int>(text.size()), SQLITE_TRANSIENT));
+    return *this;
+}
+
+Statement::Scope& Statement::Scope::bind(int index, std::span<const unsigned char> blob) {
+    statement_.check(sqlite3_bind_blob(statement_.stmt_, index, blob.data(),
+                                       static_cast<int>(blob.size()), SQLITE_TRANSIENT));
+    return *this;
+}
+
+Statement::Scope& Statement::Scope::bind_null(int index) {
+    statement_.check(sqlite3_bind_null(statement_.stmt_, index));
+    return *this;
+}
+
+bool Statement::Scope::step() {
+    const int rc = sqlite3_step(statement_.stmt_);
+    if (rc == SQLITE_ROW) {
+        return true;
+    }
+    if (rc == SQLITE_DONE) {
+        return false;
+    }
+    fail(statement_.db_, rc, "database statement failed");
+}
+
+int64_t Statement::Scope::column_int(int index) const {
+    return sqlite3_column_int64(statement_.stmt_, index);
+}
+
+std::optional<std::string> Statement::Scope::column_text(int index) const {
+    if (sqlite3_column_type(statement_.stmt_, index) == SQLITE_NULL) {
+        return std::nullopt;
+    }
+    const auto* text = sqlite3_column_text(statement_.stmt_, index);
+    return std::string(reinterpret_cast<const char*>(text),
+                       static_cast<std::size_t>(sqlite3_column_bytes(statement_.stmt_, index)));
+}
+
+Transaction::Transaction(Connection& connection) : connection_(connection) {
+    connection_.exec("BEGIN IMMEDIATE");
+}
+
+Transaction::~Transaction() {
+    if (!done_) {
+        sqlite3_exec(connection_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
+void Transaction::commit() {
+    connection_.exec("COMMIT");
+    done_ = true;
+}
+
+}  // namespace server

@@ -1,0 +1,386 @@
+// SQLite store of accounts, sessions and statistics: WAL journal, versioned schema, bound values.
+#include "server/sqlite_store.h"
+
+#include <exception>
+#include <stdexcept>
+
+#include "server/sqlite_db.h"
+
+namespace server {
+
+namespace {
+
+// Each entry moves the schema one version up; the database's user_version says how many ran.
+constexpr const char* kMigrations[] = {
+    R"sql(
+    CREATE TABLE accounts (
+        player_id INTEGER PRIMARY KEY,
+        custom_id_hash BLOB NOT NULL UNIQUE,
+        display_name TEXT,
+        name_key TEXT UNIQUE,
+        created_at INTEGER NOT NULL
+    );
+    CREATE TABLE sessions (
+        session_id INTEGER PRIMARY KEY,
+        secret_hash BLOB NOT NULL,
+        player_id INTEGER NOT NULL REFERENCES accounts(player_id),
+        expires_at INTEGER NOT NULL
+    );
+    CREATE INDEX sessions_by_expiry ON sessions(expires_at);
+    CREATE TABLE statistics (
+        player_id INTEGER NOT NULL REFERENCES accounts(player_id),
+        name TEXT NOT NULL,
+        value INTEGER NOT NULL,
+        updated_seq INTEGER NOT NULL,
+        PRIMARY KEY (player_id, name)
+    ) WITHOUT ROWID;
+    CREATE INDEX statistics_ranking ON statistics(name, value DESC, updated_seq, player_id);
+    )sql",
+};
+
+constexpr int64_t kSchemaVersion = std::size(kMigrations);
+
+// Measured: a larger page cache on the writer makes each commit slower, not faster.
+constexpr const char* kWriterCacheSize = "PRAGMA cache_size = -8192";
+
+// Expired sessions are swept a batch at a time, every so many logins, so no login waits long.
+constexpr int kLoginsPerSweep = 256;
+
+constexpr const char* kFindAccount = "SELECT player_id FROM accounts WHERE custom_id_hash = ?1";
+constexpr const char* kFindSession =
+    "SELECT player_id FROM sessions WHERE session_id = ?1 AND secret_hash = ?2 AND expires_at > ?3";
+constexpr const char* kAccount = "SELECT display_name FROM accounts WHERE player_id = ?1";
+constexpr const char* kLeaderboard =
+    "SELECT a.display_name, s.value FROM statistics s JOIN accounts a ON a.player_id = "
+    "s.player_id WHERE s.name = ?1 ORDER BY s.value DESC, s.updated_seq, s.player_id "
+    "LIMIT ?2 OFFSET ?3";
+
+std::span<const unsigned char> bytes(const Digest& digest) {
+    return {digest.data(), digest.size()};
+}
+
+void migrate(Connection& connection) {
+    const int64_t version = connection.user_version();
+    if (version > kSchemaVersion) {
+        throw std::runtime_error("the database was made by a newer server (schema version " +
+                                 std::to_string(version) + ")");
+    }
+    for (int64_t v = version; v < kSchemaVersion; ++v) {
+        Transaction transaction(connection);
+        connection.exec(kMigrations[v]);
+        connection.exec(("PRAGMA user_version = " + std::to_string(v + 1)).c_str());
+        transaction.commit();
+    }
+}
+
+}  // namespace
+
+struct SqliteServerStore::Writer {
+    explicit Writer(const std::string& path)
+        : connection(prepare(path)),
+          find_account(connection, kFindAccount),
+          create_account(connection,
+                         "INSERT INTO accounts(custom_id_hash, created_at) VALUES(?1, ?2) "
+                         "ON CONFLICT(custom_id_hash) DO NOTHING RETURNING player_id"),
+          add_session(connection,
+                      "INSERT INTO sessions(secret_hash, player_id, expires_at) "
+                      "VALUES(?1, ?2, ?3) RETURNING session_id"),
+          sweep_sessions(connection,
+                         "DELETE FROM sessions WHERE session_id IN (SELECT session_id FROM "
+                         "sessions WHERE expires_at <= ?1 LIMIT 1000)"),
+          set_name(connection,
+                   "UPDATE accounts SET display_name = ?2, name_key = ?3 WHERE player_id = ?1"),
+          set_statistic(connection,
+                        "INSERT INTO statistics(player_id, name, value, updated_seq) "
+                        "VALUES(?1, ?2, ?3, ?4) ON CONFLICT(player_id, name) DO UPDATE SET "
+                        "value = excluded.value, updated_seq = excluded.updated_seq "
+                        "WHERE value <> excluded.value") {
+        Statement last(connection, "SELECT coalesce(max(updated_seq), 0) FROM statistics");
+        auto use = last.use();
+        use.step();
+        next_update = use.column_int(0) + 1;
+    }
+
+    static Connection prepare(const std::string& path) {
+        Connection connection(path);
+        connection.exec("PRAGMA journal_mode = WAL");
+        // In WAL mode a commit that only reaches the log survives a crash of the process; only a
+        // power cut may lose the last commits (a login, a name or a score of a moment before),
+        // never the database's consistency.
+        connection.exec("PRAGMA synchronous = NORMAL");
+        connection.exec("PRAGMA foreign_keys = ON");
+        connection.exec(kWriterCacheSize);
+        migrate(connection);
+        return connection;
+    }
+
+    Connection connection;
+    Statement find_account;
+    Statement create_account;
+    Statement add_session;
+    Statement sweep_sessions;
+    Statement set_name;
+    Statement set_statistic;
+    int64_t next_update = 1;
+    int logins_since_sweep = 0;
+};
+
+struct SqliteServerStore::Reader {
+    explicit Reader(const std::string& path)
+        : connection(open(path)),
+          find_account(connection, kFindAccount),
+          find_session(connection, kFindSession),
+          account(connection, kAccount),
+          leaderboard(connection, kLeaderboard) {}
+
+    static Connection open(const std::string& path) {
+        Connection connection(path);
+        connection.exec("PRAGMA query_only = ON");
+        return connection;
+    }
+
+    Connection connection;
+    Statement find_account;
+    Statement find_session;
+    Statement account;
+    Statement leaderboard;
+};
+
+// Borrows an idle reader connection (opening one when none is idle) and gives it back.
+class SqliteServerStore::ReaderLease {
+  public:
+    ReaderLease(SqliteServerStore& store, std::unique_ptr<Reader> reader)
+        : store_(store), reader_(std::move(reader)) {}
+    ~ReaderLease() {
+        std::lock_guard lock(store_.readers_mutex_);
+        store_.idle_readers_.push_back(std::move(reader_));
+    }
+    ReaderLease(const ReaderLease&) = delete;
+    ReaderLease& operator=(const ReaderLease&) = delete;
+    Reader* operator->() const { return reader_.get(); }
+
+  private:
+    SqliteServerStore& store_;
+    std::unique_ptr<Reader> reader_;
+};
+
+SqliteServerStore::SqliteServerStore(std::string path)
+    : path_(std::move(path)), writer_(std::make_unique<Writer>(path_)) {}
+
+SqliteServerStore::~SqliteServerStore() = default;
+
+int64_t SqliteServerStore::schema_version() {
+    return kSchemaVersion;
+}
+
+SqliteServerStore::ReaderLease SqliteServerStore::reader() {
+    {
+        std::lock_guard lock(readers_mutex_);
+        if (!idle_readers_.empty()) {
+            auto reader = std::move(idle_readers_.back());
+            idle_readers_.pop_back();
+            return ReaderLease(*this, std::move(reader));
+        }
+    }
+    return ReaderLease(*this, std::make_unique<Reader>(path_));
+}
+
+std::optional<int64_t> SqliteServerStore::find_account(const Digest& custom_id) {
+    auto lease = reader();
+    auto use = lease->find_account.use();
+    use.bind(1, bytes(custom_id));
+    if (!use.step()) {
+        return std::nullopt;
+    }
+    return use.column_int(0);
+}
+
+struct SqliteServerStore::PendingLogin {
+    const LoginRequest& request;
+    std::optional<int64_t> known;
+    LoginOutcome outcome;
+    bool done = false;
+    std::exception_ptr error;
+};
+
+std::optional<LoginOutcome> SqliteServerStore::log_in(const LoginRequest& request) {
+    // Most logins are of players who already exist: find them without taking the writer.
+    const std::optional<int64_t> known = find_account(request.custom_id);
+    if (!known && !request.create_account) {
+        return std::nullopt;
+    }
+
+    // Logins that arrive while a commit is under way wait for it, then go together in the next
+    // one: one transaction for many sessions instead of one each.
+    PendingLogin login{request, known, {}, false, nullptr};
+    std::unique_lock lock(batch_mutex_);
+    waiting_logins_.push_back(&login);
+    while (!login.done) {
+        if (committing_) {
+            batch_done_.wait(lock);
+            continue;
+        }
+        committing_ = true;
+        std::vector<PendingLogin*> batch;
+        batch.swap(waiting_logins_);
+        lock.unlock();
+        std::exception_ptr error;
+        try {
+            commit_logins(batch);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        lock.lock();
+        for (PendingLogin* pending : batch) {
+            pending->done = true;
+            pending->error = error;
+        }
+        committing_ = false;
+        batch_done_.notify_all();
+    }
+    if (login.error) {
+        std::rethrow_exception(login.error);
+    }
+    return login.outcome;
+}
+
+void SqliteServerStore::commit_logins(const std::vector<PendingLogin*>& batch) {
+    std::lock_guard lock(writer_mutex_);
+    Writer& w = *writer_;
+    Transaction transaction(w.connection);
+    for (PendingLogin* login : batch) {
+        const LoginRequest& request = login->request;
+        LoginOutcome& outcome = login->outcome;
+        if (login->known) {
+            outcome.player_id = *login->known;
+        } else {
+            auto create = w.create_account.use();
+            create.bind(1, bytes(request.custom_id)).bind(2, request.now);
+            if (create.step()) {
+                outcome.player_id = create.column_int(0);
+                outcome.newly_created = true;
+            } else {
+                // Another login of the same custom id created the account a moment ago.
+                auto find = w.find_account.use();
+                find.bind(1, bytes(request.custom_id));
+                if (!find.step()) {
+                    throw std::runtime_error("account vanished while logging in");
+                }
+                outcome.player_id = find.column_int(0);
+            }
+        }
+        auto add = w.add_session.use();
+        add.bind(1, bytes(request.secret)).bind(2, outcome.player_id).bind(3, request.expires_at);
+        add.step();
+        outcome.session_id = add.column_int(0);
+        if (++w.logins_since_sweep >= kLoginsPerSweep) {
+            w.logins_since_sweep = 0;
+            auto sweep = w.sweep_sessions.use();
+            sweep.bind(1, request.now);
+            sweep.step();
+        }
+    }
+    transaction.commit();
+}
+
+std::optional<int64_t> SqliteServerStore::session_player(int64_t session_id, const Digest& secret,
+                                                         int64_t now) {
+    auto lease = reader();
+    auto use = lease->find_session.use();
+    use.bind(1, session_id).bind(2, bytes(secret)).bind(3, now);
+    if (!use.step()) {
+        return std::nullopt;
+    }
+    return use.column_int(0);
+}
+
+std::optional<AccountRecord> SqliteServerStore::account(int64_t player_id) {
+    auto lease = reader();
+    auto use = lease->account.use();
+    use.bind(1, player_id);
+    if (!use.step()) {
+        return std::nullopt;
+    }
+    return AccountRecord{player_id, use.column_text(0)};
+}
+
+NameChange SqliteServerStore::set_display_name(int64_t player_id, std::string_view name,
+                                               std::string_view key) {
+    std::lock_guard lock(writer_mutex_);
+    auto use = writer_->set_name.use();
+    use.bind(1, player_id).bind(2, name).bind(3, key);
+    try {
+        use.step();
+    } catch (const SqliteError& error) {
+        if (error.code() == SQLITE_CONSTRAINT_UNIQUE) {
+            return NameChange::Taken;
+        }
+        throw;
+    }
+    return NameChange::Stored;
+}
+
+void SqliteServerStore::set_statistics(int64_t player_id, std::span<const StatisticValue> values) {
+    std::lock_guard lock(writer_mutex_);
+    Writer& w = *writer_;
+    Transaction transaction(w.connection);
+    for (const StatisticValue& statistic : values) {
+        auto use = w.set_statistic.use();
+        use.bind(1, player_id)
+            .bind(2, statistic.name)
+            .bind(3, statistic.value)
+            .bind(4, w.next_update);
+        use.step();
+        ++w.next_update;
+    }
+    transaction.commit();
+}
+
+std::vector<LeaderboardRow> SqliteServerStore::leaderboard(std::string_view statistic,
+                                                           int64_t start, int max) {
+    auto lease = reader();
+    auto use = lease->leaderboard.use();
+    use.bind(1, statistic).bind(2, max).bind(3, start);
+    std::vector<LeaderboardRow> rows;
+    while (use.step()) {
+        rows.push_back({use.column_text(0), static_cast<int32_t>(use.column_int(1))});
+    }
+    return rows;
+}
+
+void SqliteServerStore::import_players(std::size_t count,
+                                       const std::function<ImportedPlayer(std::size_t)>& make) {
+    std::lock_guard lock(writer_mutex_);
+    Writer& w = *writer_;
+    Statement insert(w.connection,
+                     "INSERT INTO accounts(custom_id_hash, display_name, name_key, created_at) "
+                     "VALUES(?1, ?2, ?3, 0) RETURNING player_id");
+    // A million players' index pages fit in memory, so the import never spills pages mid-way.
+    w.connection.exec("PRAGMA cache_size = -1048576");
+    Transaction transaction(w.connection);
+    for (std::size_t i = 0; i < count; ++i) {
+        const ImportedPlayer player = make(i);
+        int64_t player_id = 0;
+        {
+            auto use = insert.use();
+            use.bind(1, bytes(player.custom_id));
+            if (player.display_name) {
+                use.bind(2, *player.display_name).bind(3, player.name_key);
+            } else {
+                use.bind_null(2).bind_null(3);
+            }
+            use.step();
+            player_id = use.column_int(0);
+        }
+        for (const StatisticValue& statistic : player.statistics) {
+            auto use = w.set_statistic.use();
+            use.bind(1, player_id).bind(2, statistic.name).bind(3, statistic.value);
+            use.bind(4, w.next_update++);
+            use.step();
+        }
+    }
+    transaction.commit();
+    w.connection.exec(kWriterCacheSize);
+}
+
+}  // namespace server

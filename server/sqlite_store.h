@@ -1,0 +1,68 @@
+// The server's store in one SQLite file: one writer connection, a pool of reader connections.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "server/server_store.h"
+
+namespace server {
+
+// A player written straight into the database, for moving players in from elsewhere.
+struct ImportedPlayer {
+    Digest custom_id{};
+    std::optional<std::string> display_name;
+    std::string name_key;
+    std::vector<StatisticValue> statistics;
+};
+
+class SqliteServerStore : public ServerStore {
+  public:
+    // Opens or creates the database and brings its schema up to date; throws when the file
+    // cannot be opened or was made by a newer server.
+    explicit SqliteServerStore(std::string path);
+    ~SqliteServerStore() override;
+
+    std::optional<LoginOutcome> log_in(const LoginRequest& request) override;
+    std::optional<int64_t> session_player(int64_t session_id, const Digest& secret,
+                                          int64_t now) override;
+    std::optional<AccountRecord> account(int64_t player_id) override;
+    NameChange set_display_name(int64_t player_id, std::string_view name,
+                                std::string_view key) override;
+    void set_statistics(int64_t player_id, std::span<const StatisticValue> values) override;
+    std::vector<LeaderboardRow> leaderboard(std::string_view statistic, int64_t start,
+                                            int max) override;
+
+    // Adds `count` players made by `make` (called with 0 to count - 1) in one transaction.
+    void import_players(std::size_t count, const std::function<ImportedPlayer(std::size_t)>& make);
+
+    // The schema version this server writes.
+    static int64_t schema_version();
+
+  private:
+    struct Writer;
+    struct Reader;
+    class ReaderLease;
+    struct PendingLogin;
+
+    ReaderLease reader();
+    std::optional<int64_t> find_account(const Digest& custom_id);
+    void commit_logins(const std::vector<PendingLogin*>& batch);
+
+    std::string path_;
+    std::mutex writer_mutex_;
+    std::unique_ptr<Writer> writer_;
+    std::mutex readers_mutex_;
+    std::vector<std::unique_ptr<Reader>> idle_readers_;
+    std::mutex batch_mutex_;
+    std::condition_variable batch_done_;
+    std::vector<PendingLogin*> waiting_logins_;
+    bool committing_ = false;
+};
+
+}  // namespace server

@@ -1,0 +1,208 @@
+// Requests and answers of shopstreet-server's protocol, and readable reports of its errors.
+#include "services/net/http_backend.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cctype>
+#include <charconv>
+#include <exception>
+
+namespace net {
+
+namespace {
+
+using nlohmann::json;
+
+// A backend call that takes longer than this is reported as a network failure.
+constexpr double kTimeoutSeconds = 30;
+
+BackendErrorKind kind_of(const std::string& code, int status) {
+    if (code == "InvalidParameter") {
+        return BackendErrorKind::InvalidParameter;
+    }
+    if (code == "NotAuthenticated" || status == 401) {
+        return BackendErrorKind::NotAuthenticated;
+    }
+    if (code == "AccountNotFound") {
+        return BackendErrorKind::AccountNotFound;
+    }
+    if (code == "NameNotAvailable") {
+        return BackendErrorKind::NameNotAvailable;
+    }
+    if (code == "RequestTooLarge" || status == 413) {
+        return BackendErrorKind::RequestTooLarge;
+    }
+    if (code == "TooManyRequests" || status == 429) {
+        return BackendErrorKind::TooManyRequests;
+    }
+    if (status == 400) {
+        return BackendErrorKind::InvalidParameter;
+    }
+    return BackendErrorKind::Server;
+}
+
+BackendError error_from(const HttpResponse& response, const std::string& url) {
+    BackendError error;
+    error.http_status = response.status;
+    if (response.status == 0) {
+        error.kind = BackendErrorKind::Network;
+        error.report = "Network: no answer from " + url + " (" + response.error + ")";
+        return error;
+    }
+    std::string code;
+    std::string message;
+    const json body = json::parse(response.body, nullptr, false);
+    if (body.is_object() && body.contains("error") && body["error"].is_string()) {
+        code = body["error"].get<std::string>();
+        if (body.contains("message") && body["message"].is_string()) {
+            message = body["message"].get<std::string>();
+        }
+    }
+    error.kind = kind_of(code, response.status);
+    if (code.empty()) {
+        code = "HttpError";
+        message = "the server answered with an unexpected status";
+    }
+    error.report = code + ": " + message + " (HTTP " + std::to_string(response.status) + ")";
+    if (const auto it = response.headers.find("retry-after"); it != response.headers.end()) {
+        const std::string& text = it->second;
+        std::from_chars(text.data(), text.data() + text.size(), error.retry_after_seconds);
+    }
+    return error;
+}
+
+std::string percent_encoded(const std::string& text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0x0f];
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> optional_text(const json& value) {
+    if (value.is_null()) {
+        return std::nullopt;
+    }
+    return value.get<std::string>();
+}
+
+}  // namespace
+
+HttpBackend::HttpBackend(Http& http, engine::MainThreadQueue& main_thread, std::string base_url)
+    : http_(http), main_thread_(main_thread), base_url_(std::move(base_url)) {
+    while (!base_url_.empty() && base_url_.back() == '/') {
+        base_url_.pop_back();
+    }
+}
+
+template <class T, class Parse>
+void HttpBackend::call(std::string method, std::string path, std::string body, bool needs_session,
+                       Callback<T> done, Parse parse) {
+    if (needs_session && ticket_->empty()) {
+        BackendResult<T> result;
+        result.error = BackendError{BackendErrorKind::NotAuthenticated, 0,
+                                    "NotAuthenticated: not logged in", 0};
+        main_thread_.post([done, result] { done(result); });
+        return;
+    }
+    HttpRequest request;
+    request.method = std::move(method);
+    request.url = base_url_ + path;
+    request.timeout_seconds = kTimeoutSeconds;
+    request.headers.emplace_back("Accept", "application/json");
+    if (request.method == "POST") {
+        request.headers.emplace_back("Content-Type", "application/json");
+        request.body = std::move(body);
+    }
+    if (needs_session) {
+        request.headers.emplace_back("Authorization", "Bearer " + *ticket_);
+    }
+    http_.send(std::move(request), [done, parse, ticket = ticket_, sent = *ticket_,
+                                    url = base_url_ + path](HttpResponse response) {
+        BackendResult<T> result;
+        if (response.status == 200) {
+            try {
+                result.value = parse(json::parse(response.body), *ticket);
+            } catch (const std::exception&) {
+                result.error =
+                    BackendError{BackendErrorKind::Server, 200,
+                                 "Server: the answer from " + url + " could not be read", 0};
+            }
+        } else {
+            result.error = error_from(response, url);
+            // A ticket the server no longer knows is dropped, unless a newer login replaced it.
+            if (result.error->kind == BackendErrorKind::NotAuthenticated && *ticket == sent) {
+                ticket->clear();
+            }
+        }
+        done(result);
+    });
+}
+
+void HttpBackend::login_with_custom_id(std::string custom_id, bool create_account,
+                                       Callback<BackendLogin> done) {
+    const json body = {
+        {"title_id", title_id_}, {"custom_id", custom_id}, {"create_account", create_account}};
+    call<BackendLogin>("POST", "/api/v1/login", body.dump(), false, std::move(done),
+                       [](const json& answer, std::string& ticket) {
+                           BackendLogin login{answer.at("player_id").get<std::string>(),
+                                              answer.at("newly_created").get<bool>()};
+                           ticket = answer.at("session_ticket").get<std::string>();
+                           return login;
+                       });
+}
+
+void HttpBackend::get_account_info(Callback<BackendAccount> done) {
+    call<BackendAccount>("GET", "/api/v1/account", {}, true, std::move(done),
+                         [](const json& answer, std::string&) {
+                             return BackendAccount{answer.at("player_id").get<std::string>(),
+                                                   optional_text(answer.at("display_name"))};
+                         });
+}
+
+void HttpBackend::update_display_name(std::string display_name, Callback<std::string> done) {
+    const json body = {{"display_name", display_name}};
+    call<std::string>("POST", "/api/v1/display-name", body.dump(), true, std::move(done),
+                      [](const json& answer, std::string&) {
+                          return answer.at("display_name").get<std::string>();
+                      });
+}
+
+void HttpBackend::update_statistics(std::vector<StatisticUpdate> statistics,
+                                    Callback<BackendDone> done) {
+    json list = json::array();
+    for (const StatisticUpdate& statistic : statistics) {
+        list.push_back({{"name", statistic.name}, {"value", statistic.value}});
+    }
+    const json body = {{"statistics", std::move(list)}};
+    call<BackendDone>("POST", "/api/v1/statistics", body.dump(), true, std::move(done),
+                      [](const json&, std::string&) { return BackendDone{}; });
+}
+
+void HttpBackend::get_leaderboard(LeaderboardQuery query,
+                                  Callback<std::vector<LeaderboardEntry>> done) {
+    const std::string path = "/api/v1/leaderboard?statistic=" + percent_encoded(query.statistic) +
+                             "&version=" + std::to_string(query.version) +
+                             "&start=" + std::to_string(query.start_position) +
+                             "&max=" + std::to_string(query.max_entries);
+    call<std::vector<LeaderboardEntry>>(
+        "GET", path, {}, true, std::move(done), [](const json& answer, std::string&) {
+            std::vector<LeaderboardEntry> entries;
+            for (const json& entry : answer.at("entries")) {
+                entries.push_back({entry.at("position").get<int32_t>(),
+                                   optional_text(entry.at("display_name")),
+                                   entry.at("value").get<int32_t>()});
+            }
+            return entries;
+        });
+}
+
+}  // namespace net

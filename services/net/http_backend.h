@@ -1,0 +1,44 @@
+// The game's backend client: shopstreet-server's JSON protocol over the HTTP client.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/http.h"
+
+namespace net {
+
+class HttpBackend : public Backend {
+  public:
+    // `base_url` is the server's address, e.g. "http://127.0.0.1:8080". Both the HTTP client and
+    // the queue must outlive this client; calls refused before sending are answered through the
+    // queue too, so that every answer comes on a later frame.
+    HttpBackend(Http& http, engine::MainThreadQueue& main_thread, std::string base_url);
+
+    void set_title_id(std::string title_id) override { title_id_ = std::move(title_id); }
+    void login_with_custom_id(std::string custom_id, bool create_account,
+                              Callback<BackendLogin> done) override;
+    bool logged_in() const override { return !ticket_->empty(); }
+    void get_account_info(Callback<BackendAccount> done) override;
+    void update_display_name(std::string display_name, Callback<std::string> done) override;
+    void update_statistics(std::vector<StatisticUpdate> statistics,
+                           Callback<BackendDone> done) override;
+    void get_leaderboard(LeaderboardQuery query,
+                         Callback<std::vector<LeaderboardEntry>> done) override;
+
+  private:
+    template <class T, class Parse>
+    void call(std::string method, std::string path, std::string body, bool needs_session,
+              Callback<T> done, Parse parse);
+
+    Http& http_;
+    engine::MainThreadQueue& main_thread_;
+    std::string base_url_;
+    std::string title_id_;
+    // The session ticket, kept in memory only and touched on the frame loop only; shared with
+    // answers still on their way so that they may outlive the client.
+    std::shared_ptr<std::string> ticket_ = std::make_shared<std::string>();
+};
+
+}  // namespace net

@@ -1,0 +1,167 @@
+// Statistics and the leaderboard against the real server: ownership, rules, order, pages.
+#include <string>
+
+#include "tests/server/server_fixture.h"
+
+namespace server_test {
+namespace {
+
+TEST_F(ServerTest, StatisticsOfOnePlayerCannotTouchAnothers) {
+    const Reply anna = login_reply("device-stats-anna");
+    const std::string bob = login("device-stats-bob1");
+    const std::string anna_ticket = anna.value["session_ticket"];
+    ASSERT_EQ(set_name(anna_ticket, "Anna").status, 200);
+    ASSERT_EQ(set_name(bob, "Bob").status, 200);
+    ASSERT_EQ(set_statistic(anna_ticket, "TownRank", 5).status, 200);
+    ASSERT_EQ(set_statistic(bob, "TownRank", 7).status, 200);
+
+    // Naming another player in the body changes nothing but the sender's own row.
+    const Reply sneaky = post("/api/v1/statistics",
+                              {{"player_id", anna.value["player_id"]},
+                               {"statistics", {{{"name", "TownRank"}, {"value", 1}}}}},
+                              bob);
+    ASSERT_EQ(sneaky.status, 200);
+    const auto board = rows(leaderboard(bob, "statistic=TownRank"));
+    ASSERT_EQ(board.size(), 2u);
+    EXPECT_EQ(board[0], (std::pair<json, int>{"Anna", 5}));
+    EXPECT_EQ(board[1], (std::pair<json, int>{"Bob", 1}));
+}
+
+TEST_F(ServerTest, StatisticRules) {
+    const std::string ticket = login("device-stats-rules");
+    const auto entry = [](json name, json value) { return json{{"name", name}, {"value", value}}; };
+    json ten = json::array();
+    for (int i = 0; i < 10; ++i) {
+        ten.push_back(entry("Stat" + std::to_string(i), i));
+    }
+    json eleven = ten;
+    eleven.push_back(entry("Stat10", 10));
+    const struct {
+        json statistics;
+        int status;
+    } cases[] = {
+        {json::array({entry("TownRank", 2147483647)}), 200},
+        {json::array({entry("TownRank", -2147483648LL)}), 200},
+        {json::array({entry(std::string(64, 'S'), 1)}), 200},
+        {ten, 200},
+        {json::array({entry("", 1)}), 400},
+        {json::array({entry(std::string(65, 'S'), 1)}), 400},
+        {json::array({entry("Town-Rank", 1)}), 400},
+        {json::array({entry("Town Rank", 1)}), 400},
+        {json::array({entry("TownRank", 2147483648LL)}), 400},
+        {json::array({entry("TownRank", -2147483649LL)}), 400},
+        {json::array({entry("TownRank", 1.5)}), 400},
+        {json::array({entry("TownRank", "5")}), 400},
+        {json::array({json{{"name", "TownRank"}}}), 400},
+        {eleven, 400},
+        {json::array(), 400},
+        {json::object(), 400},
+    };
+    for (const auto& c : cases) {
+        const Reply reply = post("/api/v1/statistics", {{"statistics", c.statistics}}, ticket);
+        EXPECT_EQ(reply.status, c.status) << c.statistics.dump() << ": " << reply.body;
+        if (c.status == 400) {
+            EXPECT_NE(reply.body.find("statistics"), std::string::npos) << reply.body;
+        }
+    }
+    EXPECT_EQ(post("/api/v1/statistics", json::object(), ticket).value["message"],
+              "statistics is missing");
+}
+
+class LeaderboardTest : public ServerTest {
+  protected:
+    // Players "P00" to "P<n-1>", each logged in and named, tickets kept in order.
+    void add_players(int n) {
+        for (int i = 0; i < n; ++i) {
+            tickets.push_back(login("device-board-" + std::to_string(100 + i)));
+            ASSERT_EQ(set_name(tickets.back(), std::string(i < 10 ? "P0" : "P") + std::to_string(i))
+                          .status,
+                      200);
+        }
+    }
+    std::vector<std::string> names(const std::string& query) {
+        std::vector<std::string> out;
+        for (const auto& [name, value] : rows(leaderboard(tickets[0], query))) {
+            out.push_back(name.is_null() ? "(none)" : name.get<std::string>());
+        }
+        return out;
+    }
+    std::vector<std::string> tickets;
+};
+
+TEST_F(LeaderboardTest, OrderIsByValueThenByTheEarlierUpdate) {
+    ASSERT_NO_FATAL_FAILURE(add_players(12));
+    const int values[] = {5, 9, 5, 1, 7, 5, 3, 8, 2, 6, 4, 0};
+    for (int i = 0; i < 12; ++i) {
+        ASSERT_EQ(set_statistic(tickets[i], "TownRank", values[i]).status, 200);
+    }
+    const std::vector<std::string> top = {"P01", "P07", "P04", "P09", "P00",
+                                          "P02", "P05", "P10", "P06", "P08"};
+    EXPECT_EQ(names("statistic=TownRank&version=0&start=0&max=10"), top);
+
+    const Reply rest = leaderboard(tickets[0], "statistic=TownRank&start=10&max=10");
+    ASSERT_EQ(rest.value["entries"].size(), 2u);
+    EXPECT_EQ(rest.value["entries"][0]["position"], 10);
+    EXPECT_EQ(rest.value["entries"][0]["display_name"], "P03");
+    EXPECT_EQ(rest.value["entries"][1]["position"], 11);
+    EXPECT_EQ(names("statistic=TownRank&max=3"), (std::vector<std::string>{"P01", "P07", "P04"}));
+
+    // An update moves the player; sending an unchanged value keeps its place among equals.
+    ASSERT_EQ(set_statistic(tickets[11], "TownRank", 10).status, 200);
+    ASSERT_EQ(set_statistic(tickets[0], "TownRank", 5).status, 200);
+    EXPECT_EQ(names("statistic=TownRank&max=5"),
+              (std::vector<std::string>{"P11", "P01", "P07", "P04", "P09"}));
+    EXPECT_EQ(names("statistic=TownRank&start=5&max=3"),
+              (std::vector<std::string>{"P00", "P02", "P05"}));
+    // Dropping to an equal value later ranks it after those who got there first.
+    ASSERT_EQ(set_statistic(tickets[1], "TownRank", 5).status, 200);
+    EXPECT_EQ(names("statistic=TownRank&start=3&max=5"),
+              (std::vector<std::string>{"P09", "P00", "P02", "P05", "P01"}));
+}
+
+TEST_F(LeaderboardTest, PlayersWithoutNamesShowNone) {
+    ASSERT_NO_FATAL_FAILURE(add_players(1));
+    const std::string unnamed = login("device-board-unnamed");
+    ASSERT_EQ(set_statistic(unnamed, "TownRank", 50).status, 200);
+    ASSERT_EQ(set_statistic(tickets[0], "TownRank", 40).status, 200);
+    const Reply board = leaderboard(tickets[0], "statistic=TownRank");
+    ASSERT_EQ(board.value["entries"].size(), 2u);
+    EXPECT_TRUE(board.value["entries"][0]["display_name"].is_null());
+    EXPECT_EQ(board.value["entries"][0]["value"], 50);
+    EXPECT_EQ(board.value["entries"][1]["display_name"], "P00");
+}
+
+TEST_F(LeaderboardTest, QueryRules) {
+    ASSERT_NO_FATAL_FAILURE(add_players(1));
+    ASSERT_EQ(set_statistic(tickets[0], "TownRank", 3).status, 200);
+    const struct {
+        const char* query;
+        int status;
+        std::size_t entries;
+    } cases[] = {
+        {"statistic=TownRank&version=0&start=0&max=1", 200, 1},
+        {"statistic=TownRank&max=100", 200, 1},
+        {"statistic=TownRank&version=1", 200, 0},
+        {"statistic=Unknown", 200, 0},
+        {"statistic=TownRank&start=1", 200, 0},
+        {"statistic=TownRank&max=0", 400, 0},
+        {"statistic=TownRank&max=101", 400, 0},
+        {"statistic=TownRank&max=ten", 400, 0},
+        {"statistic=TownRank&start=-1", 400, 0},
+        {"statistic=TownRank&version=1.5", 400, 0},
+        {"statistic=Town-Rank", 400, 0},
+        {"max=10", 400, 0},
+    };
+    for (const auto& c : cases) {
+        const Reply reply = leaderboard(tickets[0], c.query);
+        EXPECT_EQ(reply.status, c.status) << c.query << ": " << reply.body;
+        if (c.status == 200) {
+            EXPECT_EQ(reply.value["entries"].size(), c.entries) << c.query;
+        } else {
+            EXPECT_EQ(reply.value["error"], "InvalidParameter") << c.query;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace server_test
