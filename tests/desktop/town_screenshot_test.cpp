@@ -1,0 +1,86 @@
+// The real town drawn by the software renderer: every lot and control where the layout puts it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "desktop/view_mapping.h"
+#include "platform/engine.h"
+#include "scenes/town_data.h"
+#include "scenes/town_scene.h"
+#include "services/memory_prefs.h"
+#include "tests/desktop/screenshots.h"
+
+namespace {
+
+constexpr int kWidth = 540;
+constexpr int kHeight = 960;
+
+class TownScreenshotTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        TownData data;
+        std::string error;
+        ASSERT_TRUE(load_town_data(SHOPSTREET_SOURCE_DIR "/data", data, error)) << error;
+        engine_.services().prefs = &prefs_;
+        register_town_scene(engine_, data, TownOptions{});
+        ASSERT_TRUE(engine_.load_scene_now("town"));
+        engine_.step(1.0f / 60);
+    }
+
+    // The pixel box the layout gives an object: its rect around its world position.
+    Box layout_box(const std::string& name) {
+        const engine::GameObject* object = engine_.scene()->find(name);
+        const engine::Transform& t = object->transform();
+        const engine::Vector3 p = t.position();
+        const engine::Vector3 s = t.lossy_scale();
+        const float w = t.size.x * s.x;
+        const float h = t.size.y * s.y;
+        const float left = p.x - t.pivot.x * w;
+        const float bottom = p.y - t.pivot.y * h;
+        const desktop::ViewMapping mapping =
+            desktop::view_mapping(engine_.scene(), kWidth, kHeight);
+        const engine::Vector2 a = desktop::world_to_pixel(mapping, {left, bottom + h});
+        const engine::Vector2 b = desktop::world_to_pixel(mapping, {left + w, bottom});
+        return Box{static_cast<int>(std::floor(a.x)), static_cast<int>(std::floor(a.y)),
+                   static_cast<int>(std::ceil(b.x)), static_cast<int>(std::ceil(b.y))};
+    }
+
+    void expect_drawn_in_place(const std::string& name) {
+        SCOPED_TRACE(name);
+        const Box expected = layout_box(name);
+        const Box drawn = changed_area(engine_, name, kWidth, kHeight);
+        ASSERT_FALSE(drawn.empty());
+        // A few pixels of slack for edge blending and a soft shadow.
+        constexpr int slack = 4;
+        EXPECT_GE(drawn.x0, expected.x0 - slack);
+        EXPECT_LE(drawn.x1, expected.x1 + slack);
+        EXPECT_GE(drawn.y0, expected.y0 - slack);
+        EXPECT_LE(drawn.y1, expected.y1 + slack);
+        // It covers the middle of its rect, not just a corner.
+        const int mx = (expected.x0 + expected.x1) / 2;
+        const int my = (expected.y0 + expected.y1) / 2;
+        EXPECT_LE(drawn.x0, mx);
+        EXPECT_GE(drawn.x1, mx);
+        EXPECT_LE(drawn.y0, my);
+        EXPECT_GE(drawn.y1, my);
+    }
+
+    MemoryPrefs prefs_;
+    engine::Engine engine_;
+};
+
+TEST_F(TownScreenshotTest, EveryLotIsDrawnOnItsPlot) {
+    for (int i = 0; i < 24; ++i) {
+        expect_drawn_in_place("Lot" + std::to_string(i));
+    }
+}
+
+TEST_F(TownScreenshotTest, TheControlsAreDrawnWhereTheLayoutPutsThem) {
+    for (const char* name : {"ShopButton0", "ShopButton1", "ShopButton2", "DemolishButton",
+                             "PowerUpsButton", "SpeedUpButton"}) {
+        expect_drawn_in_place(name);
+    }
+}
+
+}  // namespace
