@@ -1,6 +1,7 @@
 // The game in a resizable window: window events to the engine, taps, pacing, sounds, drawing.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <limits>
@@ -316,11 +317,23 @@ class WindowLoop {
     int output_height_ = 0;
 };
 
+// SDL falls back to drivers that draw nowhere when there is no display; a player who did not
+// ask for one of those by SDL_VIDEODRIVER would get a window nobody sees.
+bool shows_on_a_screen() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) {
+        return false;
+    }
+    const std::string_view name(driver);
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return (asked && *asked) || (name != "offscreen" && name != "dummy");
+}
+
 }  // namespace
 
 int run_window(engine::Engine& engine, const WindowOptions& options) {
     SdlVideo video;
-    if (!video.ok()) {
+    if (!video.ok() || !shows_on_a_screen()) {
         std::cerr << kNoDisplay << "\n";
         return 1;
     }
