@@ -122,6 +122,8 @@ class Manager_GameManager : public engine::ComponentBase<Manager_GameManager> {
     void f_SaveCurrentDuration();
 
   private:
+    // Writes "PlayerMoney" alone; f_MoneyOnly saves the whole town instead until one is saved.
+    void f_WriteMoney();
     void f_ApplicationSave();
     // The first free pop-up of a pool in child order, switched on, or a new copy of its template.
     engine::GameObject* f_TakePopup(std::array<engine::GameObject*, 2>& p_Pool,

@@ -60,17 +60,10 @@ void Manager_GameManager::f_BuyShops(int p_Index) {
 
     // The payment, the raised count and the new shop land together or not at all, so a crash
     // can neither give a shop away nor take the money for nothing.
-    Prefs& prefs = engine().prefs();
-    Prefs::Transaction together(prefs);
-    const bool town_saved = prefs.has_key("LotName0");
+    Prefs::Transaction together(engine().prefs());
     f_MoneyOnly();
     f_LotPriceOnly(p_Index);
     f_SaveLotOnly(static_cast<int>(picked));
-    // Only a saved "LotName0" makes the next start restore the town; a first purchase before
-    // any whole-town save writes the rest of the town with it, or a crash would lose the shop.
-    if (!town_saved) {
-        f_SaveLotData();
-    }
 }
 
 void Manager_GameManager::f_LotPriceOnly(int p_Index) {

@@ -64,7 +64,7 @@ void Manager_GameManager::f_SaveLotData() {
     for (std::size_t k = 0; k < m_ItemProduced.size(); ++k) {
         f_ItemProduceOnly(static_cast<int>(k));
     }
-    f_MoneyOnly();
+    f_WriteMoney();
 }
 
 void Manager_GameManager::f_SaveLotOnly(int p_Index) {
@@ -81,7 +81,17 @@ void Manager_GameManager::f_ItemProduceOnly(int p_Index) {
                              m_ItemProduced.at(static_cast<std::size_t>(p_Index)).m_Amount);
 }
 
+// The money is restored only along with a saved town ("LotName0"); until the first town is
+// saved, the money goes with the whole town, or a crash would lose what was paid or earned.
 void Manager_GameManager::f_MoneyOnly() {
+    if (!engine().prefs().has_key("LotName0")) {
+        f_SaveLotData();
+        return;
+    }
+    f_WriteMoney();
+}
+
+void Manager_GameManager::f_WriteMoney() {
     engine().prefs().set_string("PlayerMoney", money_text(m_PlayerMoney));
 }
 
