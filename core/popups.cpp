@@ -30,25 +30,45 @@ void GameObject_ProductionPopup::remap(const engine::CloneMap& map) {
     m_PopupRender = map.map(m_PopupRender);
 }
 
-namespace {
-
-// Sets the opacity of every label and picture of the pop-up, its children included.
-void set_alpha(engine::GameObject& object, float alpha) {
-    for (const auto& component : object.components()) {
-        if (auto* text = dynamic_cast<engine::Text*>(component.get())) {
-            text->color.a = alpha;
-        } else if (auto* sprite = dynamic_cast<engine::SpriteRenderer*>(component.get())) {
-            sprite->color.a = alpha;
-        } else if (auto* image = dynamic_cast<engine::Image*>(component.get())) {
-            image->color.a = alpha;
+// The pop-up's labels and pictures, its children's included, and its own pop-up component:
+// gathered once, since a pop-up keeps its parts for life.
+void PopupAnimation::f_FindParts() {
+    m_Colours.clear();
+    std::vector<engine::GameObject*> pending{&game_object()};
+    while (!pending.empty()) {
+        engine::GameObject* object = pending.back();
+        pending.pop_back();
+        for (const auto& component : object->components()) {
+            if (auto* text = dynamic_cast<engine::Text*>(component.get())) {
+                m_Colours.push_back(&text->color);
+            } else if (auto* sprite = dynamic_cast<engine::SpriteRenderer*>(component.get())) {
+                m_Colours.push_back(&sprite->color);
+            } else if (auto* image = dynamic_cast<engine::Image*>(component.get())) {
+                m_Colours.push_back(&image->color);
+            }
+        }
+        for (std::size_t i = 0; i < object->child_count(); ++i) {
+            pending.push_back(object->child(i));
         }
     }
-    for (std::size_t i = 0; i < object.child_count(); ++i) {
-        set_alpha(*object.child(i), alpha);
+    m_Money = game_object().get<GameObject_MoneyPopup>();
+    m_Goods = game_object().get<GameObject_ProductionPopup>();
+    m_PartsFound = true;
+}
+
+void PopupAnimation::f_SetAlpha(float alpha) {
+    for (engine::Color* colour : m_Colours) {
+        colour->a = alpha;
     }
 }
 
-}  // namespace
+// A copy gathers its own parts, not the original's.
+void PopupAnimation::remap(const engine::CloneMap&) {
+    m_PartsFound = false;
+    m_Colours.clear();
+    m_Money = nullptr;
+    m_Goods = nullptr;
+}
 
 // Each time the pop-up is taken from its pool: the animation starts over.
 void PopupAnimation::on_enable() {
@@ -60,27 +80,32 @@ void PopupAnimation::on_enable() {
 // the starting height is read here rather than in on_enable. Real time, so a pop-up lasts as
 // long during a speed-up as without one.
 void PopupAnimation::update() {
-    engine::GameObject& popup = game_object();
+    if (!m_PartsFound) {
+        f_FindParts();
+    }
     if (!m_Placed) {
         m_Placed = true;
         m_StartY = transform().local_position.y;
-        set_alpha(popup, 1);
-        if (auto* money = popup.get<GameObject_MoneyPopup>()) {
-            money->f_PlayCoinAudio();
+        f_SetAlpha(1);
+        if (m_Money) {
+            m_Money->f_PlayCoinAudio();
         }
     }
     m_Elapsed += engine().time().unscaled_delta_time();
     const float progress = std::min(m_Elapsed / m_Length, 1.0f);
     transform().local_position.y = m_StartY + m_Rise * progress;
-    set_alpha(popup, progress < 0.5f ? 1 : 2 * (1 - progress));
+    // Fully shown for the first half, fading out over the second.
+    if (progress > 0.5f) {
+        f_SetAlpha(2 * (1 - progress));
+    }
     if (progress < 1) {
         return;
     }
-    if (auto* money = popup.get<GameObject_MoneyPopup>()) {
-        money->f_DisableObject();
-    } else if (auto* goods = popup.get<GameObject_ProductionPopup>()) {
-        goods->f_DisableObject();
+    if (m_Money) {
+        m_Money->f_DisableObject();
+    } else if (m_Goods) {
+        m_Goods->f_DisableObject();
     } else {
-        popup.set_active(false);
+        game_object().set_active(false);
     }
 }
