@@ -26,9 +26,11 @@ engine::GameObject* resolve_path(engine::Scene& scene, const std::string& path,
 
 namespace {
 
+// A headless run has no speakers: the sounds asked for are let go each frame.
 void run_frames(engine::Engine& engine, uint64_t frames, float frame_seconds) {
     for (uint64_t i = 0; i < frames; ++i) {
         engine.step(frame_seconds);
+        engine.take_sounds();
     }
 }
 
