@@ -30,8 +30,6 @@ struct TownBuild {
     engine::Button* powerups_button = nullptr;
 };
 
-// The catalogues' records and the power-up records, from the data.
-void fill_catalogues(TownBuild& town);
 // The tappable street backdrop, the lots and the people container with the shopper templates.
 void make_street(TownBuild& town);
 // The money, speed-up and inventory bar at the top.

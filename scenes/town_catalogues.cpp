@@ -1,21 +1,26 @@
 // Copies the tuning data into the catalogue and power-up records the scene's managers hold.
+#include "scenes/town_catalogues.h"
 #include "lots/class_buildings.h"
 #include "powerups/manager_powerups.h"
-#include "scenes/town_build.h"
 #include "shoppers/class_people.h"
 
 namespace {
 
-engine::GameObject* shopper_template(const TownBuild& town, const std::string& name) {
-    for (std::size_t i = 0; i < town.data.people.size(); ++i) {
-        if (town.data.people[i].name == name) {
-            return town.shopper_templates.at(i);
-        }
-    }
-    return nullptr;
-}
+struct Templates {
+    const TownData& data;
+    const std::vector<engine::GameObject*>& objects;
 
-c_Building building(const TownBuild& town, const BuildingKindData& kind) {
+    engine::GameObject* named(const std::string& name) const {
+        for (std::size_t i = 0; i < data.people.size(); ++i) {
+            if (data.people[i].name == name) {
+                return objects.at(i);
+            }
+        }
+        return nullptr;
+    }
+};
+
+c_Building building(const Templates& templates, const BuildingKindData& kind) {
     c_Building b;
     b.m_BuildingName = kind.name;
     b.m_BuildingCurrentLevel = kind.current_level;
@@ -25,7 +30,7 @@ c_Building building(const TownBuild& town, const BuildingKindData& kind) {
     for (const BuildingLevelData& level : kind.levels) {
         c_BuildingByLevel l;
         for (const std::string& name : level.people) {
-            l.m_People.push_back(shopper_template(town, name));
+            l.m_People.push_back(templates.named(name));
         }
         l.m_BuildingImage = level.image;
         l.m_ProduceTime = level.produce_time;
@@ -63,15 +68,17 @@ c_BasePowerUps record(const PowerUpData& data) {
 
 }  // namespace
 
-void fill_catalogues(TownBuild& town) {
-    for (const BuildingKindData& kind : town.data.buildings) {
-        town.buildings->m_BuildingList.push_back(building(town, kind));
+void fill_catalogues(const TownData& data,
+                     const std::vector<engine::GameObject*>& shopper_templates,
+                     Class_Buildings& buildings, Class_People& people, Manager_PowerUps& m) {
+    const Templates templates{data, shopper_templates};
+    for (const BuildingKindData& kind : data.buildings) {
+        buildings.m_BuildingList.push_back(building(templates, kind));
     }
-    for (const PeopleKindData& kind : town.data.people) {
-        town.people->m_PeopleList.push_back(people_kind(kind));
+    for (const PeopleKindData& kind : data.people) {
+        people.m_PeopleList.push_back(people_kind(kind));
     }
-    const PowerUpsData& p = town.data.powerups;
-    Manager_PowerUps& m = *town.powerups;
+    const PowerUpsData& p = data.powerups;
     m.m_PowerMissionReward = record(p.mission_reward);
     for (std::size_t i = 0; i < m.m_BuildingLevelUp.size(); ++i) {
         m.m_BuildingLevelUp[i] = record(p.building_level_up.at(i));

@@ -9,6 +9,7 @@
 #include "lots/class_buildings.h"
 #include "powerups/manager_powerups.h"
 #include "scenes/town_build.h"
+#include "scenes/town_catalogues.h"
 #include "scenes/town_layout.h"
 #include "shell/camera_resolutionscaler.h"
 #include "shell/utility_fpscounter.h"
@@ -64,7 +65,8 @@ void build_town(engine::Scene& scene, const TownData& data, const TownOptions& o
     make_canvas(town);
     // Child order under the canvas is drawing order: street, bars, pop-ups, then the panel.
     make_street(town);
-    fill_catalogues(town);
+    fill_catalogues(town.data, town.shopper_templates, *town.buildings, *town.people,
+                    *town.powerups);
     make_top_bar(town);
     make_bottom_bar(town);
     make_popups(town);

@@ -19,6 +19,7 @@
 #include "platform/prefs.h"
 #include "powerups/gameobject_powerupslot.h"
 #include "powerups/manager_powerups.h"
+#include "scenes/town_catalogues.h"
 #include "scenes/town_data.h"
 #include "services/memory_prefs.h"
 #include "shoppers/class_people.h"
@@ -251,8 +252,7 @@ class MiniTown {
         people_container = &canvas->create_child("People");
 
         make_shoppers(scene);
-        make_catalogues();
-        make_powerups();
+        fill_catalogues(config_data(), shopper_templates, *buildings, *people, *powerups);
         make_game_manager(scene);
         make_lots();
         make_powerup_panel();
@@ -274,72 +274,8 @@ class MiniTown {
         }
     }
 
-    engine::GameObject* shopper_template(const std::string& name) const {
-        for (std::size_t i = 0; i < config.people.size(); ++i) {
-            if (config.people[i].name == name) {
-                return shopper_templates[i];
-            }
-        }
-        return nullptr;
-    }
-
-    void make_catalogues() {
-        for (const BuildingKindData& kind : config.buildings) {
-            c_Building b;
-            b.m_BuildingName = kind.name;
-            b.m_BuildingCurrentLevel = kind.current_level;
-            b.m_BuildingMaxLevel = kind.max_level;
-            b.m_ItemProduced = kind.item;
-            b.m_EmptyLot = kind.empty_lot;
-            for (const BuildingLevelData& level : kind.levels) {
-                c_BuildingByLevel l;
-                for (const std::string& name : level.people) {
-                    l.m_People.push_back(shopper_template(name));
-                }
-                l.m_BuildingImage = level.image;
-                l.m_ProduceTime = level.produce_time;
-                l.m_Multiplier = level.multiplier;
-                l.m_SpawnTime = level.spawn_time;
-                l.m_MinimumSpend = level.minimum_spend;
-                l.m_MaximumSpend = level.maximum_spend;
-                b.m_ByLevel.push_back(l);
-            }
-            buildings->m_BuildingList.push_back(b);
-        }
-        for (const PeopleKindData& kind : config.people) {
-            c_People p;
-            p.m_PeopleName = kind.name;
-            p.m_CurrentLevel = kind.starting_level;
-            p.m_MaxLevel = kind.max_level;
-            p.m_ExperienceNeeded = kind.experience_needed;
-            p.m_WalletByLevel = kind.wallet_by_level;
-            p.m_CurrentExperience = kind.starting_experience;
-            people->m_PeopleList.push_back(p);
-        }
-    }
-
-    static c_BasePowerUps record(const PowerUpData& data) {
-        c_BasePowerUps r;
-        r.m_BasePrice = data.base_price;
-        r.m_Price = data.base_price;
-        r.m_PriceGrowth = data.price_growth;
-        r.m_Value = data.value;
-        r.m_MaxLevel = data.max_level;
-        r.m_ValuePerLevel = data.value_per_level;
-        return r;
-    }
-
-    void make_powerups() {
-        const PowerUpsData& p = config.powerups;
-        powerups->m_PowerMissionReward = record(p.mission_reward);
-        for (std::size_t i = 0; i < 3; ++i) {
-            powerups->m_BuildingLevelUp[i] = record(p.building_level_up.at(i));
-            powerups->m_PowerDiscount[i] = record(p.discount.at(i));
-        }
-        powerups->m_PowerProduce = record(p.produce);
-        powerups->m_PowerSpawn = record(p.spawn);
-        powerups->m_PowerOfflineIncome = record(p.offline_income);
-        powerups->m_PowerOfflineProduce = record(p.offline_produce);
+    TownData config_data() const {
+        return TownData{config.buildings, config.people, config.powerups, config.economy};
     }
 
     engine::GameObject& popup_template(engine::Scene& scene, const std::string& name) {
