@@ -3,37 +3,13 @@
 #include <vector>
 
 #include "powerups/gameobject_powerupslot.h"
+#include "scenes/powerup_rows.h"
 #include "scenes/town_build.h"
 #include "scenes/ui_kit.h"
 
 namespace {
 
-using Kind = GameObject_PowerUpSlot::e_PowerUpIndex;
-
-struct RowPlan {
-    std::string name;
-    Kind kind;
-    int index;
-    const PowerUpData* data;
-};
-
-std::vector<RowPlan> row_plans(const PowerUpsData& p) {
-    return {
-        {"PowerUpMissionReward", Kind::MissionReward, 0, &p.mission_reward},
-        {"PowerUpDiscount0", Kind::Discount, 0, &p.discount.at(0)},
-        {"PowerUpDiscount1", Kind::Discount, 1, &p.discount.at(1)},
-        {"PowerUpDiscount2", Kind::Discount, 2, &p.discount.at(2)},
-        {"PowerUpProduce", Kind::Produce, 0, &p.produce},
-        {"PowerUpSpawn", Kind::Spawn, 0, &p.spawn},
-        {"PowerUpOfflineIncome", Kind::OfflineIncome, 0, &p.offline_income},
-        {"PowerUpOfflineProduce", Kind::OfflineProduce, 0, &p.offline_produce},
-        {"PowerUpBuildingLevelUp0", Kind::BuildingLevelUp, 0, &p.building_level_up.at(0)},
-        {"PowerUpBuildingLevelUp1", Kind::BuildingLevelUp, 1, &p.building_level_up.at(1)},
-        {"PowerUpBuildingLevelUp2", Kind::BuildingLevelUp, 2, &p.building_level_up.at(2)},
-    };
-}
-
-void make_row(engine::GameObject& rows, const RowPlan& plan, float y) {
+void make_row(engine::GameObject& rows, const PowerUpRowPlan& plan, float y) {
     engine::GameObject& row = ui::image(rows, plan.name, "ui/row", 0, y, 960, 118).game_object();
     auto& slot = row.add<GameObject_PowerUpSlot>();
     slot.m_Level =
@@ -65,7 +41,7 @@ void make_powerup_panel(TownBuild& town) {
     ui::image(close.game_object(), "PowerUpsCloseIcon", "ui/icon/close", 0, 0, 56, 56);
 
     engine::GameObject& rows = panel.create_child("PowerUpRows");
-    const std::vector<RowPlan> plans = row_plans(town.data.powerups);
+    const std::vector<PowerUpRowPlan> plans = powerup_row_plans(town.data.powerups);
     for (std::size_t i = 0; i < plans.size(); ++i) {
         make_row(rows, plans[i], 645.0f - 131.0f * static_cast<float>(i));
     }

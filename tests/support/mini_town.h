@@ -5,7 +5,6 @@
 #include <cmath>
 #include <functional>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "platform/prefs.h"
 #include "powerups/gameobject_powerupslot.h"
 #include "powerups/manager_powerups.h"
+#include "scenes/powerup_rows.h"
 #include "scenes/town_catalogues.h"
 #include "scenes/town_data.h"
 #include "services/memory_prefs.h"
@@ -376,24 +376,9 @@ class MiniTown {
     }
 
     void make_powerup_panel() {
-        using Kind = GameObject_PowerUpSlot::e_PowerUpIndex;
-        const PowerUpsData& p = config.powerups;
-        const std::vector<std::tuple<std::string, Kind, int, const PowerUpData*>> rows = {
-            {"PowerUpMissionReward", Kind::MissionReward, 0, &p.mission_reward},
-            {"PowerUpDiscount0", Kind::Discount, 0, &p.discount.at(0)},
-            {"PowerUpDiscount1", Kind::Discount, 1, &p.discount.at(1)},
-            {"PowerUpDiscount2", Kind::Discount, 2, &p.discount.at(2)},
-            {"PowerUpProduce", Kind::Produce, 0, &p.produce},
-            {"PowerUpSpawn", Kind::Spawn, 0, &p.spawn},
-            {"PowerUpOfflineIncome", Kind::OfflineIncome, 0, &p.offline_income},
-            {"PowerUpOfflineProduce", Kind::OfflineProduce, 0, &p.offline_produce},
-            {"PowerUpBuildingLevelUp0", Kind::BuildingLevelUp, 0, &p.building_level_up.at(0)},
-            {"PowerUpBuildingLevelUp1", Kind::BuildingLevelUp, 1, &p.building_level_up.at(1)},
-            {"PowerUpBuildingLevelUp2", Kind::BuildingLevelUp, 2, &p.building_level_up.at(2)},
-        };
         powerup_panel = &canvas->create_child("PowerUpPanel");
-        for (const auto& [name, kind, index, data] : rows) {
-            engine::GameObject& row = powerup_panel->create_child(name);
+        for (const PowerUpRowPlan& plan : powerup_row_plans(config.powerups)) {
+            engine::GameObject& row = powerup_panel->create_child(plan.name);
             auto& slot = row.add<GameObject_PowerUpSlot>();
             engine::GameObject& buy = row.create_child("Buy");
             slot.m_BuyUpgrade = &button(buy);
@@ -402,11 +387,11 @@ class MiniTown {
             slot.m_Level = &label(row, "Level");
             slot.m_Description = &label(row, "Description");
             slot.m_Price = &label(row, "Price");
-            slot.m_PowerName = data->display_name;
-            slot.m_Prefix = data->prefix;
-            slot.m_Postfix = data->postfix;
-            slot.m_PowerUpIndex = kind;
-            slot.p_Index = index;
+            slot.m_PowerName = plan.data->display_name;
+            slot.m_Prefix = plan.data->prefix;
+            slot.m_Postfix = plan.data->postfix;
+            slot.m_PowerUpIndex = plan.kind;
+            slot.p_Index = plan.index;
             powerup_rows.push_back(&slot);
         }
         powerup_panel->set_active(config.powerup_panel_open);
