@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/temp_dir.h"
+
 struct GameRun {
     int exit_code = -1;
     // Set when the process ended on a signal (a `kill` line).
@@ -23,23 +25,6 @@ inline std::string read_all(const std::filesystem::path& path) {
     s << in.rdbuf();
     return s.str();
 }
-
-// A fresh folder under the system's temporary directory, removed when the test ends.
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "shopstreet-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 // Runs `build/shopstreet <args>` with `script` on standard input (when args use "--script -").
 inline GameRun run_game(const std::string& args, const std::string& script,

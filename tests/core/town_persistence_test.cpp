@@ -13,6 +13,7 @@
 
 #include "services/sqlite_prefs.h"
 #include "tests/support/mini_town.h"
+#include "tests/support/temp_dir.h"
 #include "time/manager_timestamp.h"
 
 namespace {
@@ -200,9 +201,8 @@ TEST(TownSave, AStoreGivingUpHalfWayLeavesTheWholeSaveBeforeOrAfter) {
 }
 
 TEST(TownSave, AKillRightAfterAPurchaseKeepsIt) {
-    char pattern[] = "/tmp/shopstreet-core-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string dir = pattern;
+    const TempDir temp;
+    const std::string dir = temp.path().string();
 
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -240,8 +240,6 @@ TEST(TownSave, AKillRightAfterAPurchaseKeepsIt) {
         }
         EXPECT_EQ(groceries, 1);
     }
-    store.reset();
-    std::filesystem::remove_all(dir);
 }
 
 TEST(ApplicationSave, ResumingOrGainingFocusWritesNothing) {

@@ -11,6 +11,7 @@
 #include "core/number_format.h"
 #include "services/sqlite_prefs.h"
 #include "tests/support/mini_town.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -137,20 +138,9 @@ TEST(PowerUpBuying, LevelUpWithNoShopOfItsKindChangesOnlyTheRecord) {
     EXPECT_EQ(town.gm->m_LotLevels[0], 1);
 }
 
-// The store directory of one test, removed afterwards.
-struct TempDir {
-    TempDir()
-        : path(std::filesystem::temp_directory_path() /
-               ("shopstreet-powerups-" + std::to_string(getpid()))) {
-        std::filesystem::remove_all(path);
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-    std::filesystem::path path;
-};
-
 std::unique_ptr<SqlitePrefs> open_store(const TempDir& dir) {
     std::string error;
-    std::unique_ptr<SqlitePrefs> store = SqlitePrefs::open(dir.path.string(), error);
+    std::unique_ptr<SqlitePrefs> store = SqlitePrefs::open(dir.path().string(), error);
     EXPECT_TRUE(store) << error;
     return store;
 }

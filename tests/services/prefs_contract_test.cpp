@@ -10,7 +10,7 @@
 
 #include "services/memory_prefs.h"
 #include "services/sqlite_prefs.h"
-#include "tests/services/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -11,7 +11,8 @@
 class TempDir {
   public:
     TempDir() {
-        std::string pattern = "/tmp/shopstreet-test-XXXXXX";
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "shopstreet-test-XXXXXX").string();
         path_ = mkdtemp(pattern.data()) ? pattern : std::string();
     }
     ~TempDir() {
@@ -21,11 +22,11 @@ class TempDir {
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+    const std::filesystem::path& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
 
   private:
-    std::string path_;
+    std::filesystem::path path_;
 };
 
 inline std::string read_bytes(const std::string& path) {
