@@ -9,9 +9,10 @@ engine::GameObject* Manager_GameManager::f_TakePopup(std::array<engine::GameObje
                                                      bool& p_Found) {
     p_Found = false;
     engine::GameObject& container = *p_Pool[1];
-    for (std::size_t i = 0; i < container.child_count(); ++i) {
+    // The first free pop-up in child order is taken; the later ones need not be looked at.
+    for (std::size_t i = 0; i < container.child_count() && !p_Found; ++i) {
         engine::GameObject* child = container.child(i);
-        if (!child->active_in_hierarchy() && !p_Found) {
+        if (!child->active_in_hierarchy()) {
             p_Temporary = child;
             child->set_active(true);
             p_Found = true;
