@@ -10,7 +10,7 @@
 #include "powerups/manager_powerups.h"
 #include "scenes/town_build.h"
 #include "scenes/town_catalogues.h"
-#include "scenes/town_layout.h"
+#include "core/town_layout.h"
 #include "shell/camera_resolutionscaler.h"
 #include "shell/utility_fpscounter.h"
 #include "shoppers/class_people.h"
