@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -72,8 +75,10 @@ TEST(Driver, StateIsOneJsonLineWithTheManagersAndTime) {
         EXPECT_TRUE(state.contains(manager)) << manager;
     }
     EXPECT_EQ(state["GameObject_PlayingLot"].size(), 24u);
-    const std::string money = run.out.substr(newline + 1);
-    EXPECT_FALSE(money.empty());
+    // The money label shows a first start's money in whole coins, on the line after the state.
+    std::ifstream economy(SHOPSTREET_SOURCE_DIR "/data/economy.json");
+    const double starting_money = nlohmann::json::parse(economy).at("starting_money");
+    EXPECT_EQ(run.out.substr(newline + 1), std::to_string(std::llround(starting_money)) + "\n");
 }
 
 TEST(Driver, SameScriptAndSeedGiveTheSameOutput) {
