@@ -6,11 +6,11 @@
 
 #include "core/manager_achievements.h"
 #include "core/manager_gamemanager.h"
+#include "core/town_layout.h"
 #include "lots/class_buildings.h"
 #include "powerups/manager_powerups.h"
 #include "scenes/town_build.h"
 #include "scenes/town_catalogues.h"
-#include "core/town_layout.h"
 #include "shell/camera_resolutionscaler.h"
 #include "shell/utility_fpscounter.h"
 #include "shoppers/class_people.h"
