@@ -39,11 +39,10 @@ TEST(DeviceId, AFileWrittenByHandWithCapitalsAndNoLineBreakIsTaken) {
 
 // Replacing a damaged file would make a new account and lose the old one.
 TEST(DeviceId, ADamagedFileStopsTheStartNamesTheFileAndIsLeftAsItIs) {
-    for (const char* content : {"", "\n", "0123456789abcdef0123456789abcde",
-                                "0123456789abcdef0123456789abcdef0",
-                                "0123456789abcdef0123456789abcdeg",
-                                "0123456789abcdef0123456789abcdef\r\n",
-                                " 0123456789abcdef0123456789abcdef"}) {
+    for (const char* content :
+         {"", "\n", "0123456789abcdef0123456789abcde", "0123456789abcdef0123456789abcdef0",
+          "0123456789abcdef0123456789abcdeg", "0123456789abcdef0123456789abcdef\r\n",
+          " 0123456789abcdef0123456789abcdef"}) {
         TempDir dir;
         write_bytes(dir / "device-id", content);
         std::string error;

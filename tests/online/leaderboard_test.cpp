@@ -22,8 +22,8 @@ class LeaderboardTest : public ::testing::Test {
         town.on_build = [this](mini::MiniTown& t) {
             board = &t.engine.scene()->create("Leaderboard_Manager").add<Leaderboard_Manager>();
             for (engine::Text** label :
-                 {&board->m_RankText, &board->m_NameText, &board->m_MMRText,
-                  &board->m_YourRankText, &board->m_YourNameText, &board->m_YourMMRText}) {
+                 {&board->m_RankText, &board->m_NameText, &board->m_MMRText, &board->m_YourRankText,
+                  &board->m_YourNameText, &board->m_YourMMRText}) {
                 *label = &t.canvas->create_child("Label").add<engine::Text>();
             }
         };

@@ -52,9 +52,9 @@ TEST_F(MenuTest, NamesOfTwoUnitsAreRefusedHereAndOfThreeOrMoreAreSentUnchanged) 
         const char* typed;
         bool sent;
     };
-    for (const Case c : {Case{"ab", false}, Case{"\xc3\xa9\xe2\x82\xac", false}, Case{"", false},
-                         Case{"abc", true}, Case{" a ", true},
-                         Case{"\xf0\x9f\x98\x80\xc3\xa9", true}}) {
+    for (const Case c :
+         {Case{"ab", false}, Case{"\xc3\xa9\xe2\x82\xac", false}, Case{"", false},
+          Case{"abc", true}, Case{" a ", true}, Case{"\xf0\x9f\x98\x80\xc3\xa9", true}}) {
         find("WarningText")->get<engine::Text>()->text.clear();
         find("NameRegister")->get<engine::InputField>()->text = c.typed;
         ASSERT_TRUE(tap("RegisterButton"));
@@ -123,8 +123,10 @@ TEST_F(MenuTest, ARefusedNameTellsThePlayerWhyInTheirOwnWords) {
 TEST_F(MenuTest, AnUnknownSceneNameChangesNothing) {
     engine::LogCapture log(engine.log());
     log_in();
-    engine.scene()->find("Manager_SceneManagement")->get<Manager_SceneManagement>()->f_NextScene(
-        "nowhere");
+    engine.scene()
+        ->find("Manager_SceneManagement")
+        ->get<Manager_SceneManagement>()
+        ->f_NextScene("nowhere");
     frames(2);
     EXPECT_EQ(engine.scene()->name(), "menu");
     EXPECT_TRUE(log.contains("no scene named \"nowhere\""));

@@ -34,16 +34,17 @@ class ScriptedHttp : public Http {
 };
 
 HttpResponse login_answer(const std::string& ticket) {
-    return {200,
-            nlohmann::json{{"player_id", "00000000000000AB"},
-                           {"newly_created", false},
-                           {"session_ticket", ticket}}
-                .dump(),
-            {},
-            {}};
+    return {
+        200,
+        nlohmann::json{
+            {"player_id", "00000000000000AB"}, {"newly_created", false}, {"session_ticket", ticket}}
+            .dump(),
+        {},
+        {}};
 }
 
-const HttpResponse kLost{401, R"({"error":"NotAuthenticated","message":"session expired"})", {}, {}};
+const HttpResponse kLost{
+    401, R"({"error":"NotAuthenticated","message":"session expired"})", {}, {}};
 const HttpResponse kPosted{200, R"({})", {}, {}};
 
 class SessionRetryTest : public ::testing::Test {

@@ -21,8 +21,8 @@ struct Played {
 class OnlineGame {
   public:
     Played play(const std::string& options, const std::string& script) const {
-        const std::string args = "--headless --cheats --script - --data-dir '" + data() + "' " +
-                                 options;
+        const std::string args =
+            "--headless --cheats --script - --data-dir '" + data() + "' " + options;
         Played played{run_game(args, script, dir_.path()), {}, {}};
         std::istringstream lines(played.run.out);
         for (std::string line; std::getline(lines, line);) {
@@ -43,21 +43,21 @@ class OnlineGame {
 TEST(OnlineScenario, ANameChosenOnceGreetsTheNextStartAndTheBoardListsTheShopsBought) {
     const OnlineGame game;
     const Played first = game.play("",
-                                "settle\n"
-                                "state\n"
-                                "type NameRegister Annabel\n"
-                                "tap RegisterButton\n"
-                                "settle\n"
-                                "tap AcceptButton\n"
-                                "frames 2\n"
-                                "settle\n"
-                                "tap CheatMoney\n"
-                                "frames 1\n"
-                                "tap ShopButton0\n"
-                                "tap ShopButton1\n"
-                                "tap ShopButton2\n"
-                                "frames 1\n"
-                                "state\n");
+                                   "settle\n"
+                                   "state\n"
+                                   "type NameRegister Annabel\n"
+                                   "tap RegisterButton\n"
+                                   "settle\n"
+                                   "tap AcceptButton\n"
+                                   "frames 2\n"
+                                   "settle\n"
+                                   "tap CheatMoney\n"
+                                   "frames 1\n"
+                                   "tap ShopButton0\n"
+                                   "tap ShopButton1\n"
+                                   "tap ShopButton2\n"
+                                   "frames 1\n"
+                                   "state\n");
     ASSERT_EQ(first.run.exit_code, 0) << first.run.err;
     ASSERT_EQ(first.states.size(), 2u);
     EXPECT_EQ(first.states[0]["PlayFab_MainLogin"]["m_LoggedIn"], true);
@@ -67,14 +67,14 @@ TEST(OnlineScenario, ANameChosenOnceGreetsTheNextStartAndTheBoardListsTheShopsBo
     EXPECT_EQ(first.states[1]["Manager_AccountManager"]["m_FirstTime"], false);
 
     const Played next = game.play("",
-                               "settle\n"
-                               "print WelcomeText\n"
-                               "tap PlayButton\n"
-                               "frames 2\n"
-                               "settle\n"
-                               "tap LeaderboardButton\n"
-                               "settle\n"
-                               "state\n");
+                                  "settle\n"
+                                  "print WelcomeText\n"
+                                  "tap PlayButton\n"
+                                  "frames 2\n"
+                                  "settle\n"
+                                  "tap LeaderboardButton\n"
+                                  "settle\n"
+                                  "state\n");
     ASSERT_EQ(next.run.exit_code, 0) << next.run.err;
     ASSERT_EQ(next.prints.size(), 1u);
     EXPECT_EQ(next.prints[0], "Welcome back, Annabel");
@@ -99,16 +99,16 @@ TEST(OnlineScenario, ANameChosenOnceGreetsTheNextStartAndTheBoardListsTheShopsBo
 TEST(OnlineScenario, OfflineTheMenuSaysSoAndTheTownIsStillPlayable) {
     const OnlineGame game;
     const Played run = game.play("--offline",
-                              "frames 1\n"
-                              "print WelcomeText\n"
-                              "tap PlayButton\n"
-                              "frames 2\n"
-                              "tap CheatMoney\n"
-                              "frames 1\n"
-                              "tap ShopButton0\n"
-                              "tap LeaderboardButton\n"
-                              "settle\n"
-                              "state\n");
+                                 "frames 1\n"
+                                 "print WelcomeText\n"
+                                 "tap PlayButton\n"
+                                 "frames 2\n"
+                                 "tap CheatMoney\n"
+                                 "frames 1\n"
+                                 "tap ShopButton0\n"
+                                 "tap LeaderboardButton\n"
+                                 "settle\n"
+                                 "state\n");
     ASSERT_EQ(run.run.exit_code, 0) << run.run.err;
     EXPECT_EQ(run.prints, std::vector<std::string>{"Offline Mode"});
     const Json& state = run.states.at(0);
@@ -123,7 +123,7 @@ TEST(OnlineScenario, OfflineTheMenuSaysSoAndTheTownIsStillPlayable) {
 TEST(OnlineScenario, AServerThatCannotBeReachedLeavesTheGameOfflineButPlayable) {
     const OnlineGame game;
     const Played run = game.play("--server http://127.0.0.1:1",
-                              "settle\nprint WelcomeText\ntap PlayButton\nframes 2\nsettle\n");
+                                 "settle\nprint WelcomeText\ntap PlayButton\nframes 2\nsettle\n");
     ASSERT_EQ(run.run.exit_code, 0) << run.run.err;
     EXPECT_EQ(run.prints, std::vector<std::string>{"Offline Mode"});
     EXPECT_NE(read_all(game.data() + "/shopstreet.log").find("Log In Error : Network: no answer"),
@@ -142,8 +142,7 @@ TEST(OnlineScenario, BadServerAddressesAndSceneNamesStopTheStartWithTheReason) {
     }
     const Played scene = game.play("--start-scene castle", "frames 1\n");
     EXPECT_EQ(scene.run.exit_code, 2);
-    EXPECT_NE(scene.run.err.find("--start-scene wants menu or town, not castle"),
-              std::string::npos)
+    EXPECT_NE(scene.run.err.find("--start-scene wants menu or town, not castle"), std::string::npos)
         << scene.run.err;
 }
 
