@@ -49,7 +49,7 @@ void make_leaderboard_panel(TownBuild& town) {
     engine::GameObject* bar = town.canvas->find_child("TopBar");
     engine::Button& open =
         ui::button(bar ? *bar : *town.canvas, "LeaderboardButton", "ui/button", -30, 80, 110, 90);
-    ui::text(open.game_object(), "LeaderboardButtonText", "Ranks", 0, 0, 110, 60, 30, ui::kWhite);
+    ui::text(open.game_object(), "LeaderboardButtonText", "Ranks", 0, 0, 110, 60, 26, ui::kWhite);
     open.on_click.add([&panel] { panel.set_active(true); });
     open.on_click.add(board, [](Leaderboard_Manager& b) { b.f_SetLeaderboardButton(); });
     open.on_click.add(board, [](Leaderboard_Manager& b) { b.f_GetLeaderboard(); });
