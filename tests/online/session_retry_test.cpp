@@ -125,6 +125,21 @@ TEST_F(SessionRetryTest, OtherRefusalsAreNotRetried) {
     EXPECT_EQ(http.sent.size(), 1u);
 }
 
+TEST_F(SessionRetryTest, AnAnswerThatIsNotTheProtocolIsAServerError) {
+    for (const char* body : {"<html>hello</html>", R"({"unexpected":true})", ""}) {
+        http.responses = {HttpResponse{200, body, {}, {}}};
+        std::optional<BackendResult<BackendLogin>> result;
+        backend.login_with_custom_id("device-id-0123456789", true,
+                                     [&](const BackendResult<BackendLogin>& r) { result = r; });
+        queue.drain();
+        ASSERT_TRUE(result);
+        ASSERT_FALSE(result->ok()) << body;
+        EXPECT_EQ(result->error->kind, BackendErrorKind::Server);
+        EXPECT_EQ(result->error->report,
+                  "Server: the answer from http://127.0.0.1:9/api/v1/login could not be read");
+    }
+}
+
 // No frame may wait long on a slow or silent server: every call carries a short limit.
 TEST_F(SessionRetryTest, EveryCallHasATenSecondLimit) {
     http.responses = {kPosted};
