@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "app/device_id.h"
 #include "app/headless.h"
 #include "app/log_sinks.h"
+#include "app/online_services.h"
 #include "app/script.h"
 #include "app/settings.h"
 #include "desktop/front_end.h"
 #include "platform/engine.h"
+#include "scenes/online_objects.h"
 #include "scenes/town_data.h"
 #include "scenes/town_scene.h"
 #include "services/sqlite_prefs.h"
@@ -84,11 +87,33 @@ int main(int argc, char** argv) {
     }
     LogFile log_file(engine.log(), data_dir + "/shopstreet.log");
     engine.services().prefs = prefs.get();
+    const std::optional<std::string> device_id = read_or_create_device_id(data_dir, error);
+    if (!device_id) {
+        std::cerr << error << "\n";
+        return 1;
+    }
+    engine.application().device_unique_identifier = *device_id;
+    // Up before the first scene is built, so that its login finds the server listening.
+    const std::unique_ptr<OnlineServices> online = OnlineServices::start(
+        engine, OnlineSettings{settings.server, settings.offline, settings.title_id, data_dir},
+        error);
+    if (!online) {
+        std::cerr << error << "\n";
+        return 1;
+    }
 
     const bool windowed = !settings.headless && settings.screenshot.empty();
     engine.random().seed(windowed ? std::random_device{}() : settings.seed);
-    register_town_scene(engine, std::move(data), TownOptions{settings.cheats, settings.show_fps});
-    engine.load_scene_now("town");
+    const OnlineOptions online_options{settings.title_id, settings.privacy_url};
+    register_menu_scene(engine, online_options);
+    register_town_scene(engine, std::move(data),
+                        TownOptions{settings.cheats, settings.show_fps, online_options});
+    if (!engine.has_scene(settings.start_scene)) {
+        std::cerr << "shopstreet: --start-scene wants menu or town, not " << settings.start_scene
+                  << "\n";
+        return 2;
+    }
+    engine.load_scene_now(settings.start_scene);
 
     if (settings.headless) {
         return run_script(engine, script, settings.frame_seconds, std::cout, std::cerr).exit_code;

@@ -86,6 +86,9 @@ class Manager_GameManager : public engine::ComponentBase<Manager_GameManager> {
     std::string_view state_name() const override { return "Manager_GameManager"; }
     void write_state(engine::StateWriter& out) const override;
 
+    // The first-play check, every frame until it has acted.
+    void f_OfflineLoad();
+
     // Interface and selection.
     void f_UserInterface();
     void f_StateStatus(int p_Index, int p_Level, int p_State, std::string p_LotName,

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+class Backend;
 class Prefs;
 
 namespace engine {
@@ -594,9 +595,11 @@ class MainThreadQueue {
     // Runs everything posted so far; called by the frame loop. When one throws, the exception
     // goes on to the caller and the work after it waits for the next drain.
     void drain();
+    // Whether anything waits for the next drain; safe from any thread.
+    bool has_work() const;
 
   private:
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::vector<std::function<void()>> work_;
 };
 
@@ -623,6 +626,10 @@ struct Application {
 // Services of the platform that the game reaches through the engine.
 struct Services {
     Prefs* prefs = nullptr;
+    // The game's account and leaderboard service; null when the game runs offline.
+    Backend* backend = nullptr;
+    // Whether an asynchronous request is still on its way; the driver's `settle` waits on it.
+    std::function<bool()> requests_pending;
 };
 
 // ---------------------------------------------------------------------------------------------

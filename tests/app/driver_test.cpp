@@ -13,7 +13,8 @@
 namespace {
 
 std::string headless(const TempDir& dir) {
-    return "--headless --script - --data-dir '" + (dir.path() / "data").string() + "'";
+    return "--headless --start-scene town --script - --data-dir '" +
+           (dir.path() / "data").string() + "'";
 }
 
 TEST(Driver, BadUsageExitsWithTwoAndTheUsage) {

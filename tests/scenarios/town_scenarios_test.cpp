@@ -28,8 +28,8 @@ class SavedGame {
     explicit SavedGame(bool cheats = false) : cheats_(cheats) {}
 
     Played play(const std::string& script) const {
-        std::string args =
-            "--headless --offline --script - --data-dir '" + (dir_.path() / "data").string() + "'";
+        std::string args = "--headless --offline --start-scene town --script - --data-dir '" +
+                           (dir_.path() / "data").string() + "'";
         if (cheats_) {
             args += " --cheats";
         }
