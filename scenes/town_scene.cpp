@@ -8,6 +8,7 @@
 #include "core/manager_gamemanager.h"
 #include "lots/class_buildings.h"
 #include "powerups/manager_powerups.h"
+#include "scenes/save_banner.h"
 #include "scenes/town_build.h"
 #include "scenes/town_catalogues.h"
 #include "scenes/town_layout.h"
@@ -63,7 +64,8 @@ void build_town(engine::Scene& scene, const TownData& data, const TownOptions& o
     make_managers(town);
     make_camera(town);
     make_canvas(town);
-    // Child order under the canvas is drawing order: street, bars, pop-ups, then the panel.
+    // Child order under the canvas is drawing order: street, bars, pop-ups, the panel, then the
+    // banner that says saves are failing.
     make_street(town);
     fill_catalogues(town.data, town.shopper_templates, *town.buildings, *town.people,
                     *town.powerups);
@@ -71,6 +73,7 @@ void build_town(engine::Scene& scene, const TownData& data, const TownOptions& o
     make_bottom_bar(town);
     make_popups(town);
     make_powerup_panel(town);
+    make_save_banner(*town.canvas);
     make_fps_counter(town);
 }
 

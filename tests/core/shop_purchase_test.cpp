@@ -150,11 +150,12 @@ struct Purchase {
     double money;
     int bought;
     std::vector<std::string> names;
+    std::vector<int> levels;
     bool operator==(const Purchase&) const = default;
 };
 
 Purchase snapshot(const Manager_GameManager& gm) {
-    return {gm.m_PlayerMoney, gm.m_LotPrices[0].m_Bought, gm.m_LotName};
+    return {gm.m_PlayerMoney, gm.m_LotPrices[0].m_Bought, gm.m_LotName, gm.m_LotLevels};
 }
 
 // Opening a town hands the managers' instances to it, so the town that saved is not used after.
@@ -164,10 +165,14 @@ Purchase reopen(MemoryPrefs& store) {
     return snapshot(*town.gm);
 }
 
-TEST(ShopPurchase, AStoreGivingUpHalfWayKeepsThePurchaseWholeOrNotAtAll) {
+// A purchase the store cannot take is undone in play too: the town on screen is always the one
+// the next start finds, and the lots show what the registry holds.
+TEST(ShopPurchase, AStoreGivingUpHalfWayUndoesThePurchaseInPlayAsOnDisk) {
     for (const bool saved_before : {true, false}) {
         bool landed = false;
         for (int k = 0; k < 200 && !landed; ++k) {
+            SCOPED_TRACE("store gave up after " + std::to_string(k) +
+                         " writes; town saved before: " + std::to_string(saved_before));
             MemoryPrefs store;
             mini::MiniTown town(mini::MiniTownConfig{}, store);
             town.build();
@@ -179,11 +184,15 @@ TEST(ShopPurchase, AStoreGivingUpHalfWayKeepsThePurchaseWholeOrNotAtAll) {
             town.gm->f_BuyShops(0);
             store.stop_failing();
             const Purchase after = snapshot(*town.gm);
-            ASSERT_EQ(after.bought, 1);
-            const Purchase found = reopen(store);
-            EXPECT_TRUE(found == before || found == after)
-                << "store gave up after " << k << " writes; town saved before: " << saved_before;
-            landed = found == after;
+            landed = after.bought == 1;
+            if (!landed) {
+                EXPECT_EQ(after, before);
+            }
+            for (std::size_t i = 0; i < town.lots.size(); ++i) {
+                EXPECT_EQ(town.lots[i]->m_LotName, town.gm->m_LotName[i]) << i;
+                EXPECT_EQ(town.lots[i]->m_CurrentLevel, town.gm->m_LotLevels[i]) << i;
+            }
+            EXPECT_EQ(reopen(store), after);
         }
         EXPECT_TRUE(landed) << "town saved before: " << saved_before;
     }
