@@ -92,10 +92,9 @@ inline int unfetch(sqlite3_file* f, sqlite3_int64 at, void* p) {
 
 inline const sqlite3_io_methods& methods() {
     static const sqlite3_io_methods value = {
-        3,         close,      read,        write,        truncate,    sync,
-        file_size, lock,       unlock,      check_lock,   control,     sector_size,
-        device,    shm_map,    shm_lock,    shm_barrier,  shm_unmap,   fetch,
-        unfetch,
+        3,        close,       read,       write,   truncate,    sync,   file_size,
+        lock,     unlock,      check_lock, control, sector_size, device, shm_map,
+        shm_lock, shm_barrier, shm_unmap,  fetch,   unfetch,
     };
     return value;
 }
