@@ -2,8 +2,15 @@
 // saves, and what a store that gives up half way leaves behind.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include "core/number_format.h"
+#include "scenes/save_banner.h"
+#include "services/sqlite_prefs.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/mini_town.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -196,6 +203,53 @@ TEST(ShopPurchase, AStoreGivingUpHalfWayUndoesThePurchaseInPlayAsOnDisk) {
         }
         EXPECT_TRUE(landed) << "town saved before: " << saved_before;
     }
+}
+
+// The disk fills between the purchase's writes and its commit: the shop is not bought, in play
+// as on disk, and the town says so until a save lands again.
+TEST(ShopPurchase, AFullDiskMidPurchaseUndoesItAndPutsUpTheBanner) {
+    FullDisk disk;
+    const TempDir dir;
+    std::string error;
+    std::unique_ptr<SqlitePrefs> store =
+        SqlitePrefs::open(dir.path().string(), error, [](std::string_view) {});
+    ASSERT_TRUE(store) << error;
+    Purchase after{};
+    {
+        mini::MiniTown town(mini::MiniTownConfig{}, *store);
+        SaveBanner* banner = nullptr;
+        town.on_build = [&banner](mini::MiniTown& t) { banner = &make_save_banner(*t.canvas); };
+        town.build();
+        town.gm->f_SaveLotData();
+        town.frames(1);
+        EXPECT_FALSE(banner->m_Panel->active_self());
+        const Purchase before = snapshot(*town.gm);
+
+        disk.fill();
+        testing::internal::CaptureStderr();
+        town.gm->f_BuyShops(0);
+        town.frames(1);
+        EXPECT_EQ(snapshot(*town.gm), before);
+        EXPECT_TRUE(banner->m_Panel->active_in_hierarchy());
+        EXPECT_EQ(banner->m_Message->text, "Progress is not being saved: the disk is full");
+        town.frames(30);
+        EXPECT_TRUE(banner->m_Panel->active_in_hierarchy());
+
+        disk.free_space();
+        town.gm->f_BuyShops(0);
+        town.frames(1);
+        testing::internal::GetCapturedStderr();
+        after = snapshot(*town.gm);
+        EXPECT_EQ(after.bought, 1);
+        EXPECT_EQ(after.money, 900);
+        EXPECT_FALSE(banner->m_Panel->active_self());
+    }
+    store.reset();
+    store = SqlitePrefs::open(dir.path().string(), error);
+    ASSERT_TRUE(store) << error;
+    mini::MiniTown town(mini::MiniTownConfig{}, *store);
+    town.build();
+    EXPECT_EQ(snapshot(*town.gm), after);
 }
 
 }  // namespace

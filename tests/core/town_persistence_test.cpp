@@ -190,18 +190,16 @@ struct DamagedLot {
 TEST(TownRestore, DamagedLotEntriesAreMendedOnceWithOneLogLine) {
     const std::string replacement = "\xEF\xBF\xBD";
     const std::vector<DamagedLot> cases = {
-        {"a level above the top", [](MemoryPrefs& s) { s.set_int("LotLevel5", 4); },
-         "Food Store", 3,
-         "LotLevel5: 4 is above the Food Store's top level 3; restored as 3"},
+        {"a level above the top", [](MemoryPrefs& s) { s.set_int("LotLevel5", 4); }, "Food Store",
+         3, "LotLevel5: 4 is above the Food Store's top level 3; restored as 3"},
         {"a level far above the top", [](MemoryPrefs& s) { s.set_int("LotLevel5", 99); },
-         "Food Store", 3,
-         "LotLevel5: 99 is above the Food Store's top level 3; restored as 3"},
+         "Food Store", 3, "LotLevel5: 99 is above the Food Store's top level 3; restored as 3"},
         {"level 0", [](MemoryPrefs& s) { s.set_int("LotLevel5", 0); }, "Lot", 0,
          "LotLevel5: 0 for a Food Store; restored as an empty lot"},
         {"a negative level", [](MemoryPrefs& s) { s.set_int("LotLevel5", -2); }, "Lot", 0,
          "LotLevel5: -2 for a Food Store; restored as an empty lot"},
-        {"a level stored as text", [](MemoryPrefs& s) { s.set_string("LotLevel5", "2"); }, "Lot",
-         0, "LotLevel5: 0 for a Food Store; restored as an empty lot"},
+        {"a level stored as text", [](MemoryPrefs& s) { s.set_string("LotLevel5", "2"); }, "Lot", 0,
+         "LotLevel5: 0 for a Food Store; restored as an empty lot"},
         {"no level",
          [](MemoryPrefs& s) {
              // The store has no single-key delete: rebuild it without the level.
@@ -269,15 +267,14 @@ TEST(TownRestore, MoneyGoodsAndCountsOutOfRangeAreMendedOnceWithOneLogLine) {
         return double{gm.m_LotPrices[1].m_Bought};
     };
     const std::vector<DamagedNumber> cases = {
-        {"PlayerMoney", [](MemoryPrefs& s) { s.set_string("PlayerMoney", "-1000"); }, money,
-         1000, "PlayerMoney: -1000 is below 0; restored as 1000"},
+        {"PlayerMoney", [](MemoryPrefs& s) { s.set_string("PlayerMoney", "-1000"); }, money, 1000,
+         "PlayerMoney: -1000 is below 0; restored as 1000"},
         {"PlayerMoney", [](MemoryPrefs& s) { s.set_string("PlayerMoney", "nan"); }, money, 1000,
          "PlayerMoney: \"nan\" is not a number; restored as 1000"},
-        {"ItemProduceAmount0", [](MemoryPrefs& s) { s.set_int("ItemProduceAmount0", -7); },
-         paper, 0, "ItemProduceAmount0: -7 is below 0; restored as 0"},
-        {"ItemProduceAmount0",
-         [](MemoryPrefs& s) { s.set_int("ItemProduceAmount0", 2147483647); }, paper, 1e9,
-         "ItemProduceAmount0: 2147483647 is above 1000000000; restored as 1000000000"},
+        {"ItemProduceAmount0", [](MemoryPrefs& s) { s.set_int("ItemProduceAmount0", -7); }, paper,
+         0, "ItemProduceAmount0: -7 is below 0; restored as 0"},
+        {"ItemProduceAmount0", [](MemoryPrefs& s) { s.set_int("ItemProduceAmount0", 2147483647); },
+         paper, 1e9, "ItemProduceAmount0: 2147483647 is above 1000000000; restored as 1000000000"},
         {"LotBought1", [](MemoryPrefs& s) { s.set_int("LotBought1", -5); }, bought, 0,
          "LotBought1: -5 is below 0; restored as 0"},
         {"LotBought1", [](MemoryPrefs& s) { s.set_int("LotBought1", 2147483647); }, bought, 1e8,
@@ -403,6 +400,44 @@ TEST(TownSave, AKillRightAfterAPurchaseKeepsIt) {
         }
         EXPECT_EQ(groceries, 1);
     }
+}
+
+// A town of busy shops saves every few frames for an hour; the journal beside the store is
+// folded back all along, so it stays a small fraction of what it would grow to unchecked, and
+// leaving the game empties it.
+TEST(ApplicationSave, TheJournalStaysSmallThroughAnHourOfPlay) {
+    const TempDir temp;
+    const std::string dir = temp.path().string();
+    const std::string journal = dir + "/" + SqlitePrefs::file_name + "-wal";
+    std::string error;
+    std::unique_ptr<SqlitePrefs> store = SqlitePrefs::open(dir, error);
+    ASSERT_TRUE(store) << error;
+    mini::MiniTown town(mini::MiniTownConfig{.popup_animation = true}, *store);
+    town.build();
+    for (int i = 0; i < 24; i += 3) {
+        town.place(i, i % 6, 1 + i % 2);
+    }
+    town.gm->f_SaveLotData();
+
+    constexpr float kStep = 0.25f;
+    constexpr int kFramesPerMinute = 240;
+    std::uintmax_t largest = 0;
+    for (int minute = 0; minute < 60; ++minute) {
+        for (int sample = 0; sample < 10; ++sample) {
+            town.frames(kFramesPerMinute / 10, kStep);
+            std::error_code ec;
+            largest = std::max(largest, std::filesystem::file_size(journal, ec));
+        }
+        // A lot tap saves the whole town, as players do all the time.
+        town.gm->f_SaveLotData();
+    }
+    EXPECT_GT(town.gm->m_ItemProduced[0].m_Amount, 1000);
+    EXPECT_GT(largest, 0u);
+    EXPECT_LE(largest, 256u * 1024u);
+
+    town.engine.send_pause(true);
+    std::error_code ec;
+    EXPECT_EQ(std::filesystem::file_size(journal, ec), 0u);
 }
 
 TEST(ApplicationSave, ResumingOrGainingFocusWritesNothing) {
