@@ -246,7 +246,7 @@ TEST(TownRestore, DamagedLotEntriesAreMendedOnceWithOneLogLine) {
         EXPECT_EQ(town.lots[5]->m_LotName, c.name);
         EXPECT_EQ(town.lots[5]->m_CurrentLevel, c.level);
         // The state line is JSON, whatever bytes the save held.
-        EXPECT_NO_THROW(static_cast<void>(nlohmann::json::parse(scene_state_json(town.engine))));
+        EXPECT_TRUE(nlohmann::json::accept(scene_state_json(town.engine)));
     }
 }
 
@@ -261,10 +261,10 @@ struct DamagedNumber {
 TEST(TownRestore, MoneyGoodsAndCountsOutOfRangeAreMendedOnceWithOneLogLine) {
     const auto money = [](const Manager_GameManager& gm) { return gm.m_PlayerMoney; };
     const auto paper = [](const Manager_GameManager& gm) {
-        return double{gm.m_ItemProduced[0].m_Amount};
+        return static_cast<double>(gm.m_ItemProduced[0].m_Amount);
     };
     const auto bought = [](const Manager_GameManager& gm) {
-        return double{gm.m_LotPrices[1].m_Bought};
+        return static_cast<double>(gm.m_LotPrices[1].m_Bought);
     };
     const std::vector<DamagedNumber> cases = {
         {"PlayerMoney", [](MemoryPrefs& s) { s.set_string("PlayerMoney", "-1000"); }, money, 1000,

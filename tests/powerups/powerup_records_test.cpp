@@ -123,7 +123,7 @@ TEST(PowerUpRecords, DamagedValuesAreMendedOnceWithOneLogLine) {
     const auto level_up = [](const Manager_PowerUps& p) { return p.m_BuildingLevelUp[0].m_Value; };
     const auto spawn = [](const Manager_PowerUps& p) { return p.m_PowerSpawn.m_Value; };
     const auto spawn_bought = [](const Manager_PowerUps& p) {
-        return double{p.m_PowerSpawn.m_Bought};
+        return static_cast<double>(p.m_PowerSpawn.m_Bought);
     };
     const auto produce = [](const Manager_PowerUps& p) { return p.m_PowerProduce.m_Value; };
     const std::vector<DamagedRecord> cases = {
