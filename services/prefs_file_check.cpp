@@ -16,10 +16,22 @@ namespace {
 
 constexpr std::string_view sqlite_magic{"SQLite format 3\0", 16};
 
-// Closes the read-only connection whatever the check finds.
+// Closes the read-only connection whatever the check finds. A reader of a journalled file makes
+// the journal's shared index beside it; the game keeps that index in memory, so one the check
+// made would only take up room on the disk for good.
 struct ReadOnlyConnection {
+    explicit ReadOnlyConnection(const std::string& path)
+        : index(path + "-shm"), index_existed(std::filesystem::exists(index)) {}
+    ~ReadOnlyConnection() {
+        sqlite3_close_v2(db);
+        if (!index_existed) {
+            std::error_code ec;
+            std::filesystem::remove(index, ec);
+        }
+    }
     sqlite3* db = nullptr;
-    ~ReadOnlyConnection() { sqlite3_close_v2(db); }
+    std::string index;
+    bool index_existed;
 };
 
 PrefsFileCheck unusable(std::string reason) {
@@ -145,7 +157,7 @@ PrefsFileCheck check_prefs_file(const std::string& path) {
         return unusable(header_problem);
     }
 
-    ReadOnlyConnection connection;
+    ReadOnlyConnection connection(path);
     if (sqlite3_open_v2(path.c_str(), &connection.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         return failure_of(connection.db);
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -119,8 +120,11 @@ TEST(PrefsFileCheck, ASoundSavedTownPasses) {
     const TempDir dir;
     save_town(
         dir, {"PowerMissionRewardValue", "PowerSpawnBought", "PeopleExperience0", "PeopleLevel11"});
-    const PrefsFileCheck check = check_prefs_file(dir / SqlitePrefs::file_name);
+    const std::string path = dir / SqlitePrefs::file_name;
+    const PrefsFileCheck check = check_prefs_file(path);
     EXPECT_EQ(check.verdict, PrefsFileCheck::Verdict::Usable) << check.reason;
+    // The game keeps the journal's index in memory: the check leaves no file of it behind.
+    EXPECT_FALSE(std::filesystem::exists(path + "-shm"));
 }
 
 }  // namespace
