@@ -126,6 +126,24 @@ TEST(StoreFailures, AReadOnlySaveIsNamedSo) {
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
 }
 
+// Two games started at once on a new data directory: the one that loses the race for the new
+// file is told another game has it, not that the directory is not writable.
+TEST(StoreFailures, ANewFileTakenByAnotherGameIsInUse) {
+    const TempDir dir;
+    const std::string path = dir / SqlitePrefs::file_name;
+    write_bytes(path, "");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    std::string error;
+    EXPECT_FALSE(SqlitePrefs::open(dir.path(), error));
+    EXPECT_NE(error.find(path + " is in use by another running game"), std::string::npos) << error;
+    EXPECT_NE(error.find("Close the other game"), std::string::npos) << error;
+    sqlite3_close(other);
+}
+
 // Numbers written into the file by other means than the game's own writes.
 TEST(StoreFailures, NumbersBeyondTheirKindReadAsTheNearestBound) {
     const TempDir dir;
