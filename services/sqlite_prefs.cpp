@@ -5,8 +5,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -174,7 +174,7 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const std::string& data_dir, std:
     // A file the user may not write opens read-only without a word; the first save would fail.
     if (rc == SQLITE_OK && sqlite3_db_readonly(db, "main") == 1) {
         error = "The preference file " + path + " cannot be opened for writing: " +
-                explained(SaveProblem::ReadOnly, "it is read-only");
+                explained(SaveProblem::ReadOnly, "its permissions forbid writing");
         return nullptr;
     }
     if (rc == SQLITE_OK && configure(db, detail) && prefs->prepare(detail)) {
@@ -262,10 +262,9 @@ int32_t SqlitePrefs::get_int(std::string_view key) const {
     lookup(key, int_type, [&](sqlite3_stmt* row) {
         // A wider number written into the file by hand keeps its side of the range rather than
         // wrapping round to a small, plausible count.
-        result = static_cast<int32_t>(
-            std::clamp<sqlite3_int64>(sqlite3_column_int64(row, 0),
-                                      std::numeric_limits<int32_t>::min(),
-                                      std::numeric_limits<int32_t>::max()));
+        result = static_cast<int32_t>(std::clamp<sqlite3_int64>(
+            sqlite3_column_int64(row, 0), std::numeric_limits<int32_t>::min(),
+            std::numeric_limits<int32_t>::max()));
     });
     return result;
 }
@@ -281,7 +280,7 @@ float SqlitePrefs::get_float(std::string_view key) const {
             const double stored = sqlite3_column_double(row, 0);
             constexpr double largest = std::numeric_limits<float>::max();
             result = static_cast<float>(std::abs(stored) > largest ? std::copysign(HUGE_VAL, stored)
-                                                                    : stored);
+                                                                   : stored);
         }
     });
     return result;
@@ -396,8 +395,8 @@ void SqlitePrefs::failed(std::string_view what) {
     }
     problem_ = problem;
     announce("Progress is not being saved: " + std::string(save_problem_cause(problem)) + ". " +
-             std::string(save_problem_advice(problem)) + " (Preference store: " +
-             std::string(what) + ": " + sqlite3_errmsg(db_) + ")");
+             std::string(save_problem_advice(problem)) +
+             " (Preference store: " + std::string(what) + ": " + sqlite3_errmsg(db_) + ")");
 }
 
 void SqlitePrefs::landed() {

@@ -221,6 +221,23 @@ TEST(PowerUpBuying, ALevelTheStoreCannotTakeIsNotBought) {
     }
 }
 
+// Until the first save of every record has landed, a purchase saves them all: one kind's keys
+// without the first record's marker would make the next start take the store for damaged.
+TEST(PowerUpRecords, APurchaseBeforeTheFirstFullSaveSavesEveryRecord) {
+    mini::MiniTown town;
+    town.memory_prefs.fail_after_writes(0);
+    town.build();
+    town.memory_prefs.stop_failing();
+    ASSERT_FALSE(town.prefs.has_key("PowerMissionRewardValue"));
+    town.gm->m_PlayerMoney = 1000;
+    town.frames(1);
+    town.powerups->f_BuyPowerSpawn();
+    EXPECT_EQ(town.powerups->m_PowerSpawn.m_Bought, 1);
+    EXPECT_TRUE(town.prefs.has_key("PowerMissionRewardValue"));
+    EXPECT_TRUE(town.prefs.has_key("BuildingLevelUpBought2"));
+    EXPECT_EQ(town.prefs.get_int("PowerSpawnBought"), 1);
+}
+
 TEST(PowerUpRecords, FractionalLevelUpPlacesAtTheWholePartAndShowsTheRoundedLevel) {
     mini::MiniTownConfig config;
     config.powerups.building_level_up[1].value = 2.7f;
