@@ -8,7 +8,7 @@
 struct PrefsFileCheck {
     enum class Verdict {
         // A SQLite database that passes its integrity check and holds nothing yet or a
-        // prefs(key, type, value) table with every saved record's marker key.
+        // prefs(key, type, value) table in which no saved record has lost its marker key.
         Usable,
         // Another running game holds the file.
         InUse,
