@@ -24,6 +24,13 @@ class c_LotPrices {
 
 class c_ItemProduced {
   public:
+    // Counts stop here, far from the integer's end, so adding goods can never wrap round.
+    static constexpr int kMostAmount = 1'000'000'000;
+    // Adds goods, stopping at kMostAmount.
+    void f_Add(int p_Amount) {
+        m_Amount = p_Amount >= kMostAmount - m_Amount ? kMostAmount : m_Amount + p_Amount;
+    }
+
     e_ItemToProduce m_Item = e_ItemToProduce::Paper;
     int m_Amount = 0;
     engine::Text* m_AmountText = nullptr;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "core/manager_gamemanager.h"
 #include "core/number_format.h"
@@ -27,6 +28,49 @@ void Manager_GameManager::f_UpdateLotPrices() {
     }
 }
 
+namespace {
+
+// What placing a shop changes on its lot, to put back when the purchase cannot be saved.
+struct LotBefore {
+    std::string name;
+    int level = 0;
+    e_ItemToProduce item = e_ItemToProduce::None;
+    std::string lot_name;
+    int current_level = 0;
+    double minimum_spend = 0;
+    double maximum_spend = 0;
+    float max_spawn_time = 0;
+    float max_produce_time = 0;
+    std::vector<engine::GameObject*> shoppers;
+    int building_index = 0;
+};
+
+LotBefore lot_before(const Manager_GameManager& gm, const GameObject_PlayingLot& lot,
+                     std::size_t i) {
+    return {gm.m_LotName.at(i), gm.m_LotLevels.at(i),      gm.m_LotItems.at(i),
+            lot.m_LotName,      lot.m_CurrentLevel,        lot.m_MinimumSpend,
+            lot.m_MaximumSpend, lot.m_MaxSpawnTime,        lot.m_MaxProduceTime,
+            lot.m_Shoppers,     lot.m_BuildingIndexInClass};
+}
+
+void put_back(Manager_GameManager& gm, GameObject_PlayingLot& lot, std::size_t i,
+              const LotBefore& before) {
+    gm.m_LotName.at(i) = before.name;
+    gm.m_LotLevels.at(i) = before.level;
+    gm.m_LotItems.at(i) = before.item;
+    lot.m_LotName = before.lot_name;
+    lot.m_CurrentLevel = before.current_level;
+    lot.m_MinimumSpend = before.minimum_spend;
+    lot.m_MaximumSpend = before.maximum_spend;
+    lot.m_MaxSpawnTime = before.max_spawn_time;
+    lot.m_MaxProduceTime = before.max_produce_time;
+    lot.m_Shoppers = before.shoppers;
+    lot.m_BuildingIndexInClass = before.building_index;
+    lot.f_UpdateImage();
+}
+
+}  // namespace
+
 void Manager_GameManager::f_BuyShops(int p_Index) {
     t_LotAvailable = false;
     for (const GameObject_PlayingLot* lot : m_LotsList) {
@@ -38,6 +82,10 @@ void Manager_GameManager::f_BuyShops(int p_Index) {
     if (!(m_PlayerMoney >= record.m_LotPrice) || m_SelectingState != 0 || !t_LotAvailable) {
         return;
     }
+    const double money_before = m_PlayerMoney;
+    const c_LotPrices record_before = record;
+    const std::string selected_before = m_SelectedLotName;
+
     t_LotFound = false;
     m_PlayerMoney -= record.m_LotPrice;
     m_SelectedLotName = Class_Buildings::m_Instance->m_BuildingList.at(p_Index).m_BuildingName;
@@ -56,14 +104,23 @@ void Manager_GameManager::f_BuyShops(int p_Index) {
             }
         }
     }
-    m_LotsList[picked]->f_AllocateLot(static_cast<int>(picked), p_Index);
+    GameObject_PlayingLot& lot = *m_LotsList[picked];
+    const LotBefore before = lot_before(*this, lot, picked);
+    lot.f_AllocateLot(static_cast<int>(picked), p_Index);
 
     // The payment, the raised count and the new shop land together or not at all, so a crash
-    // can neither give a shop away nor take the money for nothing.
+    // can neither give a shop away nor take the money for nothing; a store that cannot take
+    // them undoes the purchase, so the town in play matches the one on disk.
     Prefs::Transaction together(engine().prefs());
     f_MoneyOnly();
     f_LotPriceOnly(p_Index);
     f_SaveLotOnly(static_cast<int>(picked));
+    if (!together.commit()) {
+        m_PlayerMoney = money_before;
+        record = record_before;
+        m_SelectedLotName = selected_before;
+        put_back(*this, lot, picked, before);
+    }
 }
 
 void Manager_GameManager::f_LotPriceOnly(int p_Index) {

@@ -1,44 +1,150 @@
 // Restoring the saved town, saving the lot registry, prices, goods and money, and the saves
 // when the application pauses, loses focus or quits.
+#include <algorithm>
+#include <optional>
 #include <string>
 
 #include "core/manager_gamemanager.h"
 #include "core/number_format.h"
+#include "core/utf16_text.h"
+#include "lots/class_buildings.h"
 #include "platform/prefs.h"
 #include "time/manager_timestamp.h"
+
+namespace {
+
+// More shops of one kind than anyone buys, low enough that the three counts add up safely.
+constexpr int kMostShopsBought = 100'000'000;
+
+// A saved text as a log line can carry it: bytes that are not UTF-8 show as U+FFFD.
+std::string quoted(std::string_view text) {
+    return "\"" + to_utf8(to_utf16(text)) + "\"";
+}
+
+// The catalogue kind of that name (the last, as lots look kinds up), or null.
+const c_Building* kind_named(std::string_view name) {
+    const c_Building* found = nullptr;
+    for (const c_Building& kind : Class_Buildings::m_Instance->m_BuildingList) {
+        if (kind.m_BuildingName == name) {
+            found = &kind;
+        }
+    }
+    return found;
+}
+
+// The highest level the kind has a picture and numbers for.
+int top_level(const c_Building& kind) {
+    return std::min(kind.m_BuildingMaxLevel, static_cast<int>(kind.m_ByLevel.size()));
+}
+
+// Every value is checked here, once, against what the game could have saved: a lot that is
+// neither empty nor a shop of a known kind at a level it has would stall or throw each frame.
+void restore_lot(Manager_GameManager& gm, const Prefs& prefs, engine::Log& log,
+                 std::size_t p_Index) {
+    const std::string index = std::to_string(p_Index);
+    const std::string name_key = "LotName" + index;
+    const std::string level_key = "LotLevel" + index;
+    const std::string item_key = "LotItem" + index;
+
+    const std::string name = prefs.get_string(name_key);
+    const bool has_level = prefs.has_key(level_key);
+    const int level = prefs.get_int(level_key);
+    const std::string level_text = has_level ? std::to_string(level) : "no level";
+    const std::string item_text = prefs.get_string(item_key);
+    std::optional<e_ItemToProduce> item = item_from_name(item_text);
+    if (!item) {
+        log.error(item_key + ": " + quoted(item_text) + " names no goods kind; keeping " +
+                  std::string(item_name(gm.m_LotItems[p_Index])));
+        item = gm.m_LotItems[p_Index];
+    }
+
+    auto empty_lot = [&] {
+        gm.m_LotName[p_Index] = "Lot";
+        gm.m_LotLevels[p_Index] = 0;
+        gm.m_LotItems[p_Index] = e_ItemToProduce::None;
+    };
+    if (name == "Lot") {
+        empty_lot();
+        if (level != 0) {
+            log.error(level_key + ": " + level_text + " on an empty lot; restored as 0");
+        }
+        return;
+    }
+    const c_Building* kind = kind_named(name);
+    if (!kind) {
+        empty_lot();
+        log.error(name_key + ": " + quoted(name) + " names no shop; restored as an empty lot");
+        return;
+    }
+    if (!has_level || level < 1) {
+        empty_lot();
+        log.error(level_key + ": " + level_text + " for a " + name + "; restored as an empty lot");
+        return;
+    }
+    const int top = top_level(*kind);
+    gm.m_LotName[p_Index] = name;
+    gm.m_LotItems[p_Index] = *item;
+    gm.m_LotLevels[p_Index] = std::min(level, top);
+    if (level > top) {
+        log.error(level_key + ": " + level_text + " is above the " + name + "'s top level " +
+                  std::to_string(top) + "; restored as " + std::to_string(top));
+    }
+}
+
+}  // namespace
 
 void Manager_GameManager::f_LoadLotData() {
     Prefs& prefs = engine().prefs();
     engine::Log& log = engine().log();
     if (prefs.has_key("LotName0")) {
         for (std::size_t i = 0; i < m_LotName.size(); ++i) {
-            const std::string index = std::to_string(i);
             // A save from a smaller town has no entries for the extra lots: they stay empty.
-            if (!prefs.has_key("LotName" + index)) {
-                continue;
+            if (prefs.has_key("LotName" + std::to_string(i))) {
+                restore_lot(*this, prefs, log, i);
             }
-            m_LotName[i] = prefs.get_string("LotName" + index);
-            const std::string item_key = "LotItem" + index;
-            const std::string item_text = prefs.get_string(item_key);
-            if (const auto item = item_from_name(item_text)) {
-                m_LotItems[i] = *item;
-            } else {
-                log.error(item_key + ": \"" + item_text + "\" names no goods kind; keeping " +
-                          std::string(item_name(m_LotItems[i])));
-            }
-            m_LotLevels[i] = prefs.get_int("LotLevel" + index);
         }
         for (std::size_t k = 0; k < m_LotPrices.size(); ++k) {
-            m_LotPrices[k].m_Bought = prefs.get_int("LotBought" + std::to_string(k));
+            const std::string key = "LotBought" + std::to_string(k);
+            const int bought = prefs.get_int(key);
+            if (bought < 0) {
+                log.error(key + ": " + std::to_string(bought) + " is below 0; restored as " +
+                          std::to_string(m_LotPrices[k].m_Bought));
+            } else if (bought > kMostShopsBought) {
+                m_LotPrices[k].m_Bought = kMostShopsBought;
+                log.error(key + ": " + std::to_string(bought) + " is above " +
+                          std::to_string(kMostShopsBought) + "; restored as " +
+                          std::to_string(kMostShopsBought));
+            } else {
+                m_LotPrices[k].m_Bought = bought;
+            }
             m_LotPrices[k].m_LotPrice = f_PriceOf(static_cast<int>(k));
         }
         for (std::size_t k = 0; k < m_ItemProduced.size(); ++k) {
-            m_ItemProduced[k].m_Amount = prefs.get_int("ItemProduceAmount" + std::to_string(k));
+            const std::string key = "ItemProduceAmount" + std::to_string(k);
+            const int amount = prefs.get_int(key);
+            c_ItemProduced& entry = m_ItemProduced[k];
+            if (amount < 0) {
+                log.error(key + ": " + std::to_string(amount) + " is below 0; restored as " +
+                          std::to_string(entry.m_Amount));
+            } else if (amount > c_ItemProduced::kMostAmount) {
+                entry.m_Amount = c_ItemProduced::kMostAmount;
+                log.error(key + ": " + std::to_string(amount) + " is above " +
+                          std::to_string(c_ItemProduced::kMostAmount) + "; restored as " +
+                          std::to_string(c_ItemProduced::kMostAmount));
+            } else {
+                entry.m_Amount = amount;
+            }
         }
         const std::string money = prefs.get_string("PlayerMoney");
-        if (!parse_money_text(money, m_PlayerMoney)) {
-            log.error("PlayerMoney: \"" + money + "\" is not a number; keeping " +
+        double parsed = 0;
+        if (!parse_money_text(money, parsed)) {
+            log.error("PlayerMoney: " + quoted(money) + " is not a number; restored as " +
                       money_text(m_PlayerMoney));
+        } else if (parsed < 0) {
+            log.error("PlayerMoney: " + money + " is below 0; restored as " +
+                      money_text(m_PlayerMoney));
+        } else {
+            m_PlayerMoney = parsed;
         }
     }
     if (prefs.has_key("MaxSpeedUpMinute")) {
@@ -99,6 +205,7 @@ void Manager_GameManager::f_WriteMoney() {
 void Manager_GameManager::on_application_pause(bool paused) {
     if (paused) {
         f_ApplicationSave();
+        engine().prefs().checkpoint();
     }
 }
 
@@ -112,6 +219,7 @@ void Manager_GameManager::on_application_focus(bool focused) {
 // Between frames, before the application closes.
 void Manager_GameManager::on_application_quit() {
     f_ApplicationSave();
+    engine().prefs().checkpoint();
 }
 
 // The exit time of day lets the next start pay for the time away; the speed-up and the town

@@ -60,7 +60,7 @@ void GameObject_PlayingLot::f_ProducingItem() {
 
 void GameObject_PlayingLot::f_UpdateProducedItems(int p_Index) {
     Manager_GameManager& gm = *Manager_GameManager::m_Instance;
-    gm.m_ItemProduced.at(p_Index).m_Amount += 1;
+    gm.m_ItemProduced.at(p_Index).f_Add(1);
     gm.f_ItemProduceOnly(p_Index);
     gm.f_PoppingProduction(p_Index, transform().position());
 }

@@ -2,12 +2,48 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
 
+// Why the store's writes are failing, as far as the store can tell.
+enum class SaveProblem {
+    None,
+    DiskFull,
+    ReadOnly,
+    // Another game or program holds the file.
+    Busy,
+    Locked,
+    Damaged,
+    // Any other failure of the disk or the store.
+    Failed,
+};
+
+// The cause in the words the player reads after "Progress is not being saved: ".
+inline std::string_view save_problem_cause(SaveProblem problem) {
+    switch (problem) {
+        case SaveProblem::None:
+            return "";
+        case SaveProblem::DiskFull:
+            return "the disk is full";
+        case SaveProblem::ReadOnly:
+            return "the save file is read-only";
+        case SaveProblem::Busy:
+            return "another program is using the save file";
+        case SaveProblem::Locked:
+            return "the save file is locked";
+        case SaveProblem::Damaged:
+            return "the save file is damaged";
+        case SaveProblem::Failed:
+            break;
+    }
+    return "the save file cannot be written";
+}
+
 // Integer, float and text values under case-sensitive keys. A key that is absent, or that holds
-// another kind of value, reads 0, 0 or the empty text. Writes never throw: a store error is
-// logged by the store and the write returns false.
+// another kind of value, reads 0, 0 or the empty text; a stored integer beyond the 32-bit range
+// reads as the nearest bound. Writes never throw: a store error is logged by the store and the
+// write returns false.
 class Prefs {
   public:
     virtual ~Prefs() = default;
@@ -27,14 +63,23 @@ class Prefs {
     virtual void begin_transaction() = 0;
     virtual bool end_transaction(bool commit) = 0;
 
+    // What keeps the last write or commit from landing; None once one lands again.
+    virtual SaveProblem save_problem() const { return SaveProblem::None; }
+    // Folds the store's journal back into its file; called when the player leaves the game.
+    virtual void checkpoint() {}
+
     // Keeps several writes together: they land when the outermost scope closes, unless a write
-    // inside failed, in which case none of them does.
+    // inside failed or an exception left the scope, in which case none of them does.
     class Transaction {
       public:
-        explicit Transaction(Prefs& prefs) : prefs_(prefs) { prefs_.begin_transaction(); }
+        explicit Transaction(Prefs& prefs)
+            : prefs_(prefs), exceptions_(std::uncaught_exceptions()) {
+            prefs_.begin_transaction();
+        }
+        // A scope left by an exception ended half way through its writes: they must not land.
         ~Transaction() {
             if (!closed_) {
-                prefs_.end_transaction(true);
+                prefs_.end_transaction(std::uncaught_exceptions() == exceptions_);
             }
         }
         Transaction(const Transaction&) = delete;
@@ -52,6 +97,7 @@ class Prefs {
 
       private:
         Prefs& prefs_;
+        int exceptions_;
         bool closed_ = false;
     };
 };

@@ -1,8 +1,13 @@
 // The power-up records: the manager's registration, restoring the records, and their saves.
 #include "powerups/manager_powerups.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string>
 
+#include "core/number_format.h"
+#include "lots/class_buildings.h"
 #include "platform/prefs.h"
 
 Manager_PowerUps* Manager_PowerUps::m_Instance = nullptr;
@@ -30,13 +35,66 @@ void write_records(engine::StateWriter& out, std::string_view name,
     out.end_list();
 }
 
-void read_record(const Prefs& prefs, const std::string& value_key, const std::string& bought_key,
-                 c_BasePowerUps& record) {
-    record.m_Value = prefs.get_float(value_key);
-    record.m_Bought = prefs.get_int(bought_key);
-    if (record.m_Bought >= record.m_MaxLevel) {
+// Restores one record, checked against what buying could have made of its scene values: from
+// the scene value, each level bought moves the value one step, up to the maximum level. A value
+// past that end comes down to it; one that no purchase explains (below the start, not a number)
+// takes the scene value. top_level, when given, also caps the value: it is the level new shops
+// of the kind are placed at, and the levels still for sale must not lift shops beyond it.
+void read_record(const Prefs& prefs, engine::Log& log, const std::string& value_key,
+                 const std::string& bought_key, c_BasePowerUps& record,
+                 std::optional<int> top_level = std::nullopt) {
+    const c_BasePowerUps scene = record;
+    const int bought = prefs.get_int(bought_key);
+    if (bought < 0) {
+        record.m_Bought = 0;
+        log.error(bought_key + ": " + std::to_string(bought) + " is below 0; restored as 0");
+    } else if (bought > record.m_MaxLevel) {
         record.m_Bought = record.m_MaxLevel;
+        log.error(bought_key + ": " + std::to_string(bought) + " is above the maximum level " +
+                  std::to_string(record.m_MaxLevel) + "; restored as " +
+                  std::to_string(record.m_MaxLevel));
+    } else {
+        record.m_Bought = bought;
     }
+
+    // An absent key reads 0, as it always has, and is checked like any stored value.
+    const bool has_value = prefs.has_key(value_key);
+    const float value = prefs.get_float(value_key);
+    const double step = scene.m_ValuePerLevel;
+    const double reach = static_cast<double>(scene.m_Value) + std::max(scene.m_MaxLevel, 0) * step;
+    // Each purchase adds its step in single precision, so the sum may land a hair past the end;
+    // a level is a level, though, with no hair to spare.
+    const double slack =
+        top_level ? 0 : 1e-4 * std::max({1.0, std::abs(reach), std::abs(double{scene.m_Value})});
+    double lowest = std::min<double>(scene.m_Value, reach);
+    double highest = std::max<double>(scene.m_Value, reach);
+    if (top_level) {
+        const int for_sale = std::max(record.m_MaxLevel - record.m_Bought, 0);
+        lowest = std::max(lowest, 1.0);
+        highest = std::min(highest, *top_level - for_sale * std::max(step, 0.0));
+        highest = std::max(lowest, highest);
+    }
+    const std::string found = has_value ? general_float(value) : "missing";
+    if (!std::isfinite(value) || value < lowest - slack) {
+        record.m_Value = scene.m_Value;
+        log.error(value_key + ": " + found + " is not between " + general_double(lowest) + " and " +
+                  general_double(highest) + "; restored as " + general_float(scene.m_Value));
+    } else if (value > highest + slack) {
+        record.m_Value = static_cast<float>(highest);
+        log.error(value_key + ": " + found + " is above the most it can hold, " +
+                  general_double(highest) + "; restored as " + general_float(record.m_Value));
+    } else {
+        record.m_Value = value;
+    }
+}
+
+// The top level of buyable shop kind i, which its level-up record must not place beyond.
+std::optional<int> top_level_of(std::size_t i) {
+    if (!Class_Buildings::m_Instance || i >= Class_Buildings::m_Instance->m_BuildingList.size()) {
+        return std::nullopt;
+    }
+    const c_Building& kind = Class_Buildings::m_Instance->m_BuildingList[i];
+    return std::min(kind.m_BuildingMaxLevel, static_cast<int>(kind.m_ByLevel.size()));
 }
 
 }  // namespace
@@ -69,14 +127,16 @@ void Manager_PowerUps::f_LoadAllPowerUp() {
 }
 
 void Manager_PowerUps::f_LoadPowerUp(const std::string& p_Name, c_BasePowerUps& p_Array) {
-    read_record(engine().prefs(), p_Name + "Value", p_Name + "Bought", p_Array);
+    read_record(engine().prefs(), engine().log(), p_Name + "Value", p_Name + "Bought", p_Array);
 }
 
 void Manager_PowerUps::f_LoadPowerUp(int p_Index, const std::string& p_Name,
                                      std::array<c_BasePowerUps, 3>& p_Array) {
     const std::string index = std::to_string(p_Index);
-    read_record(engine().prefs(), p_Name + "Value" + index, p_Name + "Bought" + index,
-                p_Array.at(p_Index));
+    const auto i = static_cast<std::size_t>(p_Index);
+    read_record(engine().prefs(), engine().log(), p_Name + "Value" + index,
+                p_Name + "Bought" + index, p_Array.at(i),
+                &p_Array == &m_BuildingLevelUp ? top_level_of(i) : std::nullopt);
 }
 
 void Manager_PowerUps::f_SavePowerUp(const std::string& p_Name, const c_BasePowerUps& p_Array) {

@@ -9,6 +9,7 @@
 #include "core/town_layout.h"
 #include "lots/class_buildings.h"
 #include "powerups/manager_powerups.h"
+#include "scenes/save_banner.h"
 #include "scenes/town_build.h"
 #include "scenes/town_catalogues.h"
 #include "shell/camera_resolutionscaler.h"
@@ -65,7 +66,8 @@ void build_town(engine::Scene& scene, const TownData& data, const TownOptions& o
     make_managers(town);
     make_camera(town);
     make_canvas(town);
-    // Child order under the canvas is drawing order: street, bars, pop-ups, then the panel.
+    // Child order under the canvas is drawing order: street, bars, pop-ups, the panel, then the
+    // banner that says saves are failing.
     make_street(town);
     fill_catalogues(town.data, town.shopper_templates, *town.buildings, *town.people,
                     *town.powerups);
@@ -74,6 +76,7 @@ void build_town(engine::Scene& scene, const TownData& data, const TownOptions& o
     make_popups(town);
     make_powerup_panel(town);
     make_leaderboard_panel(town);
+    make_save_banner(*town.canvas);
     make_fps_counter(town);
 }
 

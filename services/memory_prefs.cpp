@@ -61,6 +61,8 @@ bool MemoryPrefs::end_transaction(bool commit) {
     }
     if (doomed_) {
         values_ = std::move(before_transaction_);
+    } else {
+        problem_ = SaveProblem::None;
     }
     before_transaction_.clear();
     return !std::exchange(doomed_, false);
@@ -90,8 +92,11 @@ bool MemoryPrefs::write(std::string_view key, Value value) {
 bool MemoryPrefs::admit_write() {
     const bool fails = fail_from_write_ && write_count_ >= *fail_from_write_;
     ++write_count_;
-    if (fails && depth_ > 0) {
-        doomed_ = true;
+    if (fails) {
+        problem_ = SaveProblem::DiskFull;
+        doomed_ = doomed_ || depth_ > 0;
+    } else if (depth_ == 0) {
+        problem_ = SaveProblem::None;
     }
     // Once a scope is doomed nothing more may land in it, so later writes report failure too.
     return !fails && !(depth_ > 0 && doomed_);

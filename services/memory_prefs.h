@@ -24,9 +24,11 @@ class MemoryPrefs final : public Prefs {
     bool delete_all() override;
     void begin_transaction() override;
     bool end_transaction(bool commit) override;
+    SaveProblem save_problem() const override { return problem_; }
 
     // The next k writes (set_* and delete_all) succeed and every later one fails, as a full disk
-    // would; lets tests check what a save leaves behind when the store gives up half way.
+    // would (and says so as its save problem); lets tests check what a save leaves behind when
+    // the store gives up half way.
     void fail_after_writes(int k);
     // Writes succeed again from now on.
     void stop_failing();
@@ -48,6 +50,7 @@ class MemoryPrefs final : public Prefs {
     std::optional<int> fail_from_write_;
     int depth_ = 0;
     bool doomed_ = false;
+    SaveProblem problem_ = SaveProblem::None;
     // The values as they were when the outermost scope opened, restored on rollback.
     Map before_transaction_;
 };

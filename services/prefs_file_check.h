@@ -3,19 +3,25 @@
 
 #include <string>
 
+#include "platform/prefs.h"
+
 struct PrefsFileCheck {
     enum class Verdict {
-        // A SQLite database that passes its quick check and holds nothing yet or a
-        // prefs(key, type, value) table.
+        // A SQLite database that passes its integrity check and holds nothing yet or a
+        // prefs(key, type, value) table in which no saved record has lost its marker key.
         Usable,
         // Another running game holds the file.
         InUse,
         // Damaged, not SQLite, or laid out for something else.
         Unusable,
+        // The file may well be sound, but the disk or the system would not let it be read.
+        Unreadable,
     };
     Verdict verdict = Verdict::Usable;
-    // Why the file is in use or unusable.
+    // Why the file is in use, unusable or unreadable.
     std::string reason;
+    // For an unreadable file, what stands in the way.
+    SaveProblem problem = SaveProblem::None;
 };
 
 // Reads path without changing it and says whether it can serve as the preference store.

@@ -5,14 +5,17 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <utility>
 
 #include "services/prefs_file_check.h"
+#include "services/sqlite_problem.h"
 
 namespace {
 
@@ -72,6 +75,12 @@ bool use_wal(sqlite3* db, std::string& error) {
     return wal;
 }
 
+// The cause and what to do, for messages that name a file or directory.
+std::string explained(SaveProblem problem, std::string_view detail) {
+    return std::string(save_problem_cause(problem)) + " (" + std::string(detail) + "). " +
+           std::string(save_problem_advice(problem));
+}
+
 // The journal, the durability level and the table, on a connection to a file already checked.
 bool configure(sqlite3* db, std::string& error) {
     // The running game is the file's only user, so it keeps the lock from the start: no lock
@@ -80,8 +89,13 @@ bool configure(sqlite3* db, std::string& error) {
     // the journal mode for the index to stay in memory.
     // With the write-ahead log, NORMAL hands each commit to the system before the write returns,
     // so a killed process keeps it; only a power cut may cost the last few commits.
+    // The lock is never let go, so the log is folded back only by checkpoints: a low
+    // threshold and a size limit keep it to a few dozen pages, which a nearly full disk can
+    // still hold, where the default let a 16 KB town grow a log of megabytes.
     if (!exec(db, "PRAGMA locking_mode=EXCLUSIVE", error) || !use_wal(db, error) ||
-        !exec(db, "PRAGMA synchronous=NORMAL", error)) {
+        !exec(db, "PRAGMA synchronous=NORMAL", error) ||
+        !exec(db, "PRAGMA wal_autocheckpoint=32", error) ||
+        !exec(db, "PRAGMA journal_size_limit=131072", error)) {
         return false;
     }
     // Without a rowid the keys are the table's own b-tree, so a write touches one page rather
@@ -130,15 +144,24 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const std::string& data_dir, std:
     const bool existed = fs::exists(path, ec);
     if (existed) {
         const PrefsFileCheck check = check_prefs_file(path);
-        if (check.verdict == PrefsFileCheck::Verdict::InUse) {
-            error = "The preference file " + path + " is in use by another running game (" +
-                    check.reason + "); it was left untouched.";
-            return nullptr;
-        }
-        if (check.verdict == PrefsFileCheck::Verdict::Unusable) {
-            error = "The preference file " + path + " is damaged or is not a preference store (" +
-                    check.reason + "); it was left untouched.";
-            return nullptr;
+        switch (check.verdict) {
+            case PrefsFileCheck::Verdict::Usable:
+                break;
+            case PrefsFileCheck::Verdict::InUse:
+                error = "The preference file " + path + " is in use by another running game (" +
+                        check.reason + "); it was left untouched. " +
+                        std::string(save_problem_advice(SaveProblem::Busy));
+                return nullptr;
+            case PrefsFileCheck::Verdict::Unusable:
+                error = "The preference file " + path +
+                        " is damaged or is not a preference store (" + check.reason +
+                        "); it was left untouched. " +
+                        std::string(save_problem_advice(SaveProblem::Damaged));
+                return nullptr;
+            case PrefsFileCheck::Verdict::Unreadable:
+                error = "The preference file " + path + " cannot be read, and it was left " +
+                        "untouched: " + explained(check.problem, check.reason);
+                return nullptr;
         }
     }
 
@@ -147,15 +170,29 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const std::string& data_dir, std:
         sqlite3_open_v2(path.c_str(), &db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     std::unique_ptr<SqlitePrefs> prefs(new SqlitePrefs(db, path, std::move(on_error)));
-    std::string problem = db ? "" : "out of memory";
-    if (rc == SQLITE_OK && configure(db, problem) && prefs->prepare(problem)) {
+    std::string detail = db ? "" : "out of memory";
+    // A file the user may not write opens read-only without a word; the first save would fail.
+    if (rc == SQLITE_OK && sqlite3_db_readonly(db, "main") == 1) {
+        error = "The preference file " + path + " cannot be opened for writing: " +
+                explained(SaveProblem::ReadOnly, "its permissions forbid writing");
+        return nullptr;
+    }
+    if (rc == SQLITE_OK && configure(db, detail) && prefs->prepare(detail)) {
         return prefs;
     }
-    if (problem.empty()) {
-        problem = sqlite3_errmsg(db);
+    if (detail.empty()) {
+        detail = sqlite3_errmsg(db);
     }
-    error = existed ? "The preference file " + path + " cannot be opened for writing: " + problem
-                    : "The data directory " + data_dir + " is not writable: " + problem;
+    const SaveProblem problem = classify_sqlite_failure(db);
+    if (problem == SaveProblem::Busy || problem == SaveProblem::Locked) {
+        error = "The preference file " + path + " is in use by another running game (" + detail +
+                "). " + std::string(save_problem_advice(SaveProblem::Busy));
+        return nullptr;
+    }
+    error = existed ? "The preference file " + path +
+                          " cannot be opened for writing: " + explained(problem, detail)
+                    : "The data directory " + data_dir +
+                          " is not writable: " + explained(problem, detail);
     return nullptr;
 }
 
@@ -222,8 +259,13 @@ bool SqlitePrefs::set_string(std::string_view key, std::string_view value) {
 
 int32_t SqlitePrefs::get_int(std::string_view key) const {
     int32_t result = 0;
-    lookup(key, int_type,
-           [&](sqlite3_stmt* row) { result = static_cast<int32_t>(sqlite3_column_int64(row, 0)); });
+    lookup(key, int_type, [&](sqlite3_stmt* row) {
+        // A wider number written into the file by hand keeps its side of the range rather than
+        // wrapping round to a small, plausible count.
+        result = static_cast<int32_t>(std::clamp<sqlite3_int64>(
+            sqlite3_column_int64(row, 0), std::numeric_limits<int32_t>::min(),
+            std::numeric_limits<int32_t>::max()));
+    });
     return result;
 }
 
@@ -234,7 +276,11 @@ float SqlitePrefs::get_float(std::string_view key) const {
             sqlite3_column_bytes(row, 0) == sizeof result) {
             std::memcpy(&result, sqlite3_column_blob(row, 0), sizeof result);
         } else {
-            result = static_cast<float>(sqlite3_column_double(row, 0));
+            // Beyond the float range is infinity, as the narrowing would give if it were defined.
+            const double stored = sqlite3_column_double(row, 0);
+            constexpr double largest = std::numeric_limits<float>::max();
+            result = static_cast<float>(std::abs(stored) > largest ? std::copysign(HUGE_VAL, stored)
+                                                                   : stored);
         }
     });
     return result;
@@ -274,8 +320,7 @@ void SqlitePrefs::begin_transaction() {
     }
     doomed_ = false;
     if (sqlite3_step(statements_->begin) != SQLITE_DONE) {
-        report(std::string("Preference store: cannot begin a transaction: ") + sqlite3_errmsg(db_));
-        doomed_ = true;
+        failed("cannot begin a transaction");
     }
     sqlite3_reset(statements_->begin);
 }
@@ -294,9 +339,10 @@ bool SqlitePrefs::end_transaction(bool commit) {
     bool landed = false;
     if (!doomed_) {
         landed = sqlite3_step(statements_->commit) == SQLITE_DONE;
-        if (!landed) {
-            report(std::string("Preference store: cannot commit a transaction: ") +
-                   sqlite3_errmsg(db_));
+        if (landed) {
+            this->landed();
+        } else {
+            failed("cannot commit a transaction");
         }
         sqlite3_reset(statements_->commit);
     }
@@ -323,9 +369,7 @@ sqlite3_stmt* SqlitePrefs::start_write(std::string_view key, const char* type) {
 
 bool SqlitePrefs::finish_write(std::string_view key, int bind_result) {
     if (bind_result != SQLITE_OK) {
-        report("Preference store: cannot write key '" + std::string(key) +
-               "': " + sqlite3_errmsg(db_));
-        doomed_ = doomed_ || depth_ > 0;
+        failed("cannot write key '" + std::string(key) + "'");
         return false;
     }
     return run(statements_->upsert, "cannot write key '" + std::string(key) + "'");
@@ -334,11 +378,44 @@ bool SqlitePrefs::finish_write(std::string_view key, int bind_result) {
 bool SqlitePrefs::run(sqlite3_stmt* statement, std::string_view what) {
     const bool done = sqlite3_step(statement) == SQLITE_DONE;
     if (!done) {
-        report("Preference store: " + std::string(what) + ": " + sqlite3_errmsg(db_));
-        doomed_ = doomed_ || depth_ > 0;
+        failed(what);
+    } else if (depth_ == 0) {
+        landed();
     }
     sqlite3_reset(statement);
     return done;
+}
+
+void SqlitePrefs::failed(std::string_view what) {
+    doomed_ = doomed_ || depth_ > 0;
+    const SaveProblem problem = classify_sqlite_failure(db_);
+    // Every save tries again and fails the same way; the first says it all.
+    if (problem == problem_) {
+        return;
+    }
+    problem_ = problem;
+    announce("Progress is not being saved: " + std::string(save_problem_cause(problem)) + ". " +
+             std::string(save_problem_advice(problem)) +
+             " (Preference store: " + std::string(what) + ": " + sqlite3_errmsg(db_) + ")");
+}
+
+void SqlitePrefs::landed() {
+    if (problem_ != SaveProblem::None) {
+        problem_ = SaveProblem::None;
+        announce("Progress is being saved again.");
+    }
+}
+
+void SqlitePrefs::checkpoint() {
+    // Inside a scope the log must keep the writes not yet committed.
+    if (depth_ > 0) {
+        return;
+    }
+    if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) !=
+        SQLITE_OK) {
+        report(std::string("Preference store: cannot fold the journal back: ") +
+               sqlite3_errmsg(db_));
+    }
 }
 
 template <typename Read>
@@ -360,6 +437,13 @@ void SqlitePrefs::report(std::string_view message) const {
     if (on_error_) {
         on_error_(message);
     } else {
+        std::cerr << message << '\n';
+    }
+}
+
+void SqlitePrefs::announce(std::string_view message) const {
+    report(message);
+    if (on_error_) {
         std::cerr << message << '\n';
     }
 }

@@ -14,7 +14,8 @@ struct sqlite3_stmt;
 
 // Table prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value NOT NULL) with type 'int', 'float'
 // or 'string', in WAL mode. A write outside a transaction is committed before it returns, so a
-// process killed right after it keeps it. Store errors go to the error sink, never to the caller.
+// process killed right after it keeps it. Store errors go to the error sink, never to the caller;
+// when saves start failing, and when they land again, standard error hears it once too.
 class SqlitePrefs final : public Prefs {
   public:
     using ErrorSink = std::function<void(std::string_view)>;
@@ -42,6 +43,8 @@ class SqlitePrefs final : public Prefs {
     bool delete_all() override;
     void begin_transaction() override;
     bool end_transaction(bool commit) override;
+    SaveProblem save_problem() const override { return problem_; }
+    void checkpoint() override;
 
     // The store's file, for messages.
     const std::string& path() const { return path_; }
@@ -54,12 +57,18 @@ class SqlitePrefs final : public Prefs {
     // The upsert with key and type bound, or null when the write may not go ahead.
     sqlite3_stmt* start_write(std::string_view key, const char* type);
     bool finish_write(std::string_view key, int bind_result);
+    // A write or commit failed: dooms an open scope, and says so once while the cause lasts.
+    void failed(std::string_view what);
+    // A write or commit landed, so saving works (again).
+    void landed();
     // Runs a statement that returns no rows; a failure is reported and dooms an open scope.
     bool run(sqlite3_stmt* statement, std::string_view what);
     // Calls read(statement) when key holds a value of the given type.
     template <typename Read>
     void lookup(std::string_view key, const char* type, Read read) const;
     void report(std::string_view message) const;
+    // A change in whether saves land, which the player must hear of even with the log unseen.
+    void announce(std::string_view message) const;
 
     sqlite3* db_;
     std::string path_;
@@ -67,4 +76,5 @@ class SqlitePrefs final : public Prefs {
     std::unique_ptr<Statements> statements_;
     int depth_ = 0;
     bool doomed_ = false;
+    SaveProblem problem_ = SaveProblem::None;
 };

@@ -34,4 +34,9 @@ class Class_People : public engine::ComponentBase<Class_People> {
     void f_SaveLeveledPeople(int p_Index);
     // The last kind whose name is contained in `object_name`; `index` keeps its value otherwise.
     void f_FindKindIndex(const std::string& object_name, int& index) const;
+
+  private:
+    // Write one kind's key, whether or not the progress was saved before.
+    void f_WriteExperience(int p_Index);
+    void f_WriteLevel(int p_Index);
 };

@@ -2,8 +2,15 @@
 // saves, and what a store that gives up half way leaves behind.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include "core/number_format.h"
+#include "scenes/save_banner.h"
+#include "services/sqlite_prefs.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/mini_town.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -150,11 +157,12 @@ struct Purchase {
     double money;
     int bought;
     std::vector<std::string> names;
+    std::vector<int> levels;
     bool operator==(const Purchase&) const = default;
 };
 
 Purchase snapshot(const Manager_GameManager& gm) {
-    return {gm.m_PlayerMoney, gm.m_LotPrices[0].m_Bought, gm.m_LotName};
+    return {gm.m_PlayerMoney, gm.m_LotPrices[0].m_Bought, gm.m_LotName, gm.m_LotLevels};
 }
 
 // Opening a town hands the managers' instances to it, so the town that saved is not used after.
@@ -164,10 +172,14 @@ Purchase reopen(MemoryPrefs& store) {
     return snapshot(*town.gm);
 }
 
-TEST(ShopPurchase, AStoreGivingUpHalfWayKeepsThePurchaseWholeOrNotAtAll) {
+// A purchase the store cannot take is undone in play too: the town on screen is always the one
+// the next start finds, and the lots show what the registry holds.
+TEST(ShopPurchase, AStoreGivingUpHalfWayUndoesThePurchaseInPlayAsOnDisk) {
     for (const bool saved_before : {true, false}) {
         bool landed = false;
         for (int k = 0; k < 200 && !landed; ++k) {
+            SCOPED_TRACE("store gave up after " + std::to_string(k) +
+                         " writes; town saved before: " + std::to_string(saved_before));
             MemoryPrefs store;
             mini::MiniTown town(mini::MiniTownConfig{}, store);
             town.build();
@@ -179,14 +191,65 @@ TEST(ShopPurchase, AStoreGivingUpHalfWayKeepsThePurchaseWholeOrNotAtAll) {
             town.gm->f_BuyShops(0);
             store.stop_failing();
             const Purchase after = snapshot(*town.gm);
-            ASSERT_EQ(after.bought, 1);
-            const Purchase found = reopen(store);
-            EXPECT_TRUE(found == before || found == after)
-                << "store gave up after " << k << " writes; town saved before: " << saved_before;
-            landed = found == after;
+            landed = after.bought == 1;
+            if (!landed) {
+                EXPECT_EQ(after, before);
+            }
+            for (std::size_t i = 0; i < town.lots.size(); ++i) {
+                EXPECT_EQ(town.lots[i]->m_LotName, town.gm->m_LotName[i]) << i;
+                EXPECT_EQ(town.lots[i]->m_CurrentLevel, town.gm->m_LotLevels[i]) << i;
+            }
+            EXPECT_EQ(reopen(store), after);
         }
         EXPECT_TRUE(landed) << "town saved before: " << saved_before;
     }
+}
+
+// The disk fills between the purchase's writes and its commit: the shop is not bought, in play
+// as on disk, and the town says so until a save lands again.
+TEST(ShopPurchase, AFullDiskMidPurchaseUndoesItAndPutsUpTheBanner) {
+    FullDisk disk;
+    const TempDir dir;
+    std::string error;
+    std::unique_ptr<SqlitePrefs> store =
+        SqlitePrefs::open(dir.path().string(), error, [](std::string_view) {});
+    ASSERT_TRUE(store) << error;
+    Purchase after{};
+    {
+        mini::MiniTown town(mini::MiniTownConfig{}, *store);
+        SaveBanner* banner = nullptr;
+        town.on_build = [&banner](mini::MiniTown& t) { banner = &make_save_banner(*t.canvas); };
+        town.build();
+        town.gm->f_SaveLotData();
+        town.frames(1);
+        EXPECT_FALSE(banner->m_Panel->active_self());
+        const Purchase before = snapshot(*town.gm);
+
+        disk.fill();
+        testing::internal::CaptureStderr();
+        town.gm->f_BuyShops(0);
+        town.frames(1);
+        EXPECT_EQ(snapshot(*town.gm), before);
+        EXPECT_TRUE(banner->m_Panel->active_in_hierarchy());
+        EXPECT_EQ(banner->m_Message->text, "Progress is not being saved: the disk is full");
+        town.frames(30);
+        EXPECT_TRUE(banner->m_Panel->active_in_hierarchy());
+
+        disk.free_space();
+        town.gm->f_BuyShops(0);
+        town.frames(1);
+        testing::internal::GetCapturedStderr();
+        after = snapshot(*town.gm);
+        EXPECT_EQ(after.bought, 1);
+        EXPECT_EQ(after.money, 900);
+        EXPECT_FALSE(banner->m_Panel->active_self());
+    }
+    store.reset();
+    store = SqlitePrefs::open(dir.path().string(), error);
+    ASSERT_TRUE(store) << error;
+    mini::MiniTown town(mini::MiniTownConfig{}, *store);
+    town.build();
+    EXPECT_EQ(snapshot(*town.gm), after);
 }
 
 }  // namespace

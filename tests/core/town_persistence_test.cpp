@@ -9,8 +9,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 
+#include "app/state_json.h"
 #include "services/sqlite_prefs.h"
 #include "tests/support/mini_town.h"
 #include "tests/support/temp_dir.h"
@@ -148,6 +151,163 @@ TEST(TownSave, ADamagedValueIsLoggedAndTheRestRestores) {
     EXPECT_EQ(town.gm->m_ItemProduced[4].m_Amount, 9);
 }
 
+// A saved town of empty lots with 500 money; each case then damages it.
+void save_empty_town(MemoryPrefs& store, int lot_without_level = -1) {
+    for (int i = 0; i < 24; ++i) {
+        const std::string index = std::to_string(i);
+        store.set_string("LotName" + index, "Lot");
+        if (i != lot_without_level) {
+            store.set_int("LotLevel" + index, 0);
+        }
+        store.set_string("LotItem" + index, "None");
+    }
+    for (int k = 0; k < 3; ++k) {
+        store.set_int("LotBought" + std::to_string(k), 0);
+    }
+    for (int k = 0; k < 6; ++k) {
+        store.set_int("ItemProduceAmount" + std::to_string(k), 0);
+    }
+    store.set_string("PlayerMoney", "500");
+}
+
+// A Food Store (top level 3 in the small town) on lot 5, as a save would hold it.
+void food_store_on_lot_5(MemoryPrefs& store) {
+    store.set_string("LotName5", "Food Store");
+    store.set_int("LotLevel5", 2);
+    store.set_string("LotItem5", "Food");
+}
+
+struct DamagedLot {
+    const char* what;
+    std::function<void(MemoryPrefs&)> damage;
+    std::string name;
+    int level;
+    std::string log_line;
+};
+
+// Every damaged lot entry becomes an empty lot or a shop at a level its kind has, with one line
+// naming the key; the town then plays without a fault, frame after frame.
+TEST(TownRestore, DamagedLotEntriesAreMendedOnceWithOneLogLine) {
+    const std::string replacement = "\xEF\xBF\xBD";
+    const std::vector<DamagedLot> cases = {
+        {"a level above the top", [](MemoryPrefs& s) { s.set_int("LotLevel5", 4); }, "Food Store",
+         3, "LotLevel5: 4 is above the Food Store's top level 3; restored as 3"},
+        {"a level far above the top", [](MemoryPrefs& s) { s.set_int("LotLevel5", 99); },
+         "Food Store", 3, "LotLevel5: 99 is above the Food Store's top level 3; restored as 3"},
+        {"level 0", [](MemoryPrefs& s) { s.set_int("LotLevel5", 0); }, "Lot", 0,
+         "LotLevel5: 0 for a Food Store; restored as an empty lot"},
+        {"a negative level", [](MemoryPrefs& s) { s.set_int("LotLevel5", -2); }, "Lot", 0,
+         "LotLevel5: -2 for a Food Store; restored as an empty lot"},
+        {"a level stored as text", [](MemoryPrefs& s) { s.set_string("LotLevel5", "2"); }, "Lot", 0,
+         "LotLevel5: 0 for a Food Store; restored as an empty lot"},
+        {"no level",
+         [](MemoryPrefs& s) {
+             // The store has no single-key delete: rebuild it without the level.
+             MemoryPrefs copy;
+             save_empty_town(copy, 5);
+             copy.set_string("LotName5", "Food Store");
+             copy.set_string("LotItem5", "Food");
+             s = std::move(copy);
+         },
+         "Lot", 0, "LotLevel5: no level for a Food Store; restored as an empty lot"},
+        {"an empty name", [](MemoryPrefs& s) { s.set_string("LotName5", ""); }, "Lot", 0,
+         "LotName5: \"\" names no shop; restored as an empty lot"},
+        {"an unknown name", [](MemoryPrefs& s) { s.set_string("LotName5", "Bogus"); }, "Lot", 0,
+         "LotName5: \"Bogus\" names no shop; restored as an empty lot"},
+        {"a name stored as a number", [](MemoryPrefs& s) { s.set_int("LotName5", 7); }, "Lot", 0,
+         "LotName5: \"\" names no shop; restored as an empty lot"},
+        {"a name that is not UTF-8",
+         [](MemoryPrefs& s) { s.set_string("LotName5", "Food\xFF Store"); }, "Lot", 0,
+         "LotName5: \"Food" + replacement + " Store\" names no shop; restored as an empty lot"},
+        {"a level on an empty lot",
+         [](MemoryPrefs& s) {
+             s.set_string("LotName5", "Lot");
+             s.set_int("LotLevel5", 3);
+         },
+         "Lot", 0, "LotLevel5: 3 on an empty lot; restored as 0"},
+    };
+    for (const DamagedLot& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryPrefs store;
+        save_empty_town(store);
+        food_store_on_lot_5(store);
+        c.damage(store);
+        mini::MiniTown town(mini::MiniTownConfig{}, store);
+        engine::LogCapture log(town.engine.log());
+        town.build();
+        EXPECT_EQ(town.gm->m_LotName[5], c.name);
+        EXPECT_EQ(town.gm->m_LotLevels[5], c.level);
+        EXPECT_EQ(town.gm->m_LotItems[5],
+                  c.name == "Lot" ? e_ItemToProduce::None : e_ItemToProduce::Food);
+        EXPECT_EQ(log.error_lines(), std::vector<std::string>{c.log_line});
+
+        town.seconds(30);
+        EXPECT_EQ(log.error_lines().size(), 1u) << log.error_lines().back();
+        EXPECT_EQ(town.lots[5]->m_LotName, c.name);
+        EXPECT_EQ(town.lots[5]->m_CurrentLevel, c.level);
+        // The state line is JSON, whatever bytes the save held.
+        EXPECT_TRUE(nlohmann::json::accept(scene_state_json(town.engine)));
+    }
+}
+
+struct DamagedNumber {
+    const char* key;
+    std::function<void(MemoryPrefs&)> damage;
+    std::function<double(const Manager_GameManager&)> read;
+    double restored;
+    std::string log_line;
+};
+
+TEST(TownRestore, MoneyGoodsAndCountsOutOfRangeAreMendedOnceWithOneLogLine) {
+    const auto money = [](const Manager_GameManager& gm) { return gm.m_PlayerMoney; };
+    const auto paper = [](const Manager_GameManager& gm) {
+        return static_cast<double>(gm.m_ItemProduced[0].m_Amount);
+    };
+    const auto bought = [](const Manager_GameManager& gm) {
+        return static_cast<double>(gm.m_LotPrices[1].m_Bought);
+    };
+    const std::vector<DamagedNumber> cases = {
+        {"PlayerMoney", [](MemoryPrefs& s) { s.set_string("PlayerMoney", "-1000"); }, money, 1000,
+         "PlayerMoney: -1000 is below 0; restored as 1000"},
+        {"PlayerMoney", [](MemoryPrefs& s) { s.set_string("PlayerMoney", "nan"); }, money, 1000,
+         "PlayerMoney: \"nan\" is not a number; restored as 1000"},
+        {"ItemProduceAmount0", [](MemoryPrefs& s) { s.set_int("ItemProduceAmount0", -7); }, paper,
+         0, "ItemProduceAmount0: -7 is below 0; restored as 0"},
+        {"ItemProduceAmount0", [](MemoryPrefs& s) { s.set_int("ItemProduceAmount0", 2147483647); },
+         paper, 1e9, "ItemProduceAmount0: 2147483647 is above 1000000000; restored as 1000000000"},
+        {"LotBought1", [](MemoryPrefs& s) { s.set_int("LotBought1", -5); }, bought, 0,
+         "LotBought1: -5 is below 0; restored as 0"},
+        {"LotBought1", [](MemoryPrefs& s) { s.set_int("LotBought1", 2147483647); }, bought, 1e8,
+         "LotBought1: 2147483647 is above 100000000; restored as 100000000"},
+    };
+    for (const DamagedNumber& c : cases) {
+        SCOPED_TRACE(c.log_line);
+        MemoryPrefs store;
+        save_empty_town(store);
+        c.damage(store);
+        mini::MiniTown town(mini::MiniTownConfig{}, store);
+        engine::LogCapture log(town.engine.log());
+        town.build();
+        EXPECT_EQ(c.read(*town.gm), c.restored);
+        EXPECT_EQ(log.error_lines(), std::vector<std::string>{c.log_line});
+        EXPECT_GE(town.gm->m_LotPrices[1].m_LotPrice, 0);
+    }
+}
+
+TEST(TownRestore, GoodsStopAtTheCeilingInsteadOfWrappingRound) {
+    mini::MiniTown town;
+    town.build();
+    town.place(0, 0, 1);
+    c_ItemProduced& paper = town.gm->m_ItemProduced[0];
+    paper.m_Amount = c_ItemProduced::kMostAmount - 1;
+    town.lots[0]->f_UpdateProducedItems(0);
+    town.lots[0]->f_UpdateProducedItems(0);
+    EXPECT_EQ(paper.m_Amount, c_ItemProduced::kMostAmount);
+    paper.f_Add(2147483647);
+    EXPECT_EQ(paper.m_Amount, c_ItemProduced::kMostAmount);
+    EXPECT_EQ(town.prefs.get_int("ItemProduceAmount0"), c_ItemProduced::kMostAmount);
+}
+
 TEST(TownSave, ASmallerSavedTownLeavesTheExtraLotsEmpty) {
     MemoryPrefs store;
     {
@@ -240,6 +400,44 @@ TEST(TownSave, AKillRightAfterAPurchaseKeepsIt) {
         }
         EXPECT_EQ(groceries, 1);
     }
+}
+
+// A town of busy shops saves every few frames for an hour; the journal beside the store is
+// folded back all along, so it stays a small fraction of what it would grow to unchecked, and
+// leaving the game empties it.
+TEST(ApplicationSave, TheJournalStaysSmallThroughAnHourOfPlay) {
+    const TempDir temp;
+    const std::string dir = temp.path().string();
+    const std::string journal = dir + "/" + SqlitePrefs::file_name + "-wal";
+    std::string error;
+    std::unique_ptr<SqlitePrefs> store = SqlitePrefs::open(dir, error);
+    ASSERT_TRUE(store) << error;
+    mini::MiniTown town(mini::MiniTownConfig{.popup_animation = true}, *store);
+    town.build();
+    for (int i = 0; i < 24; i += 3) {
+        town.place(i, i % 6, 1 + i % 2);
+    }
+    town.gm->f_SaveLotData();
+
+    constexpr float kStep = 0.25f;
+    constexpr int kFramesPerMinute = 240;
+    std::uintmax_t largest = 0;
+    for (int minute = 0; minute < 60; ++minute) {
+        for (int sample = 0; sample < 10; ++sample) {
+            town.frames(kFramesPerMinute / 10, kStep);
+            std::error_code ec;
+            largest = std::max(largest, std::filesystem::file_size(journal, ec));
+        }
+        // A lot tap saves the whole town, as players do all the time.
+        town.gm->f_SaveLotData();
+    }
+    EXPECT_GT(town.gm->m_ItemProduced[0].m_Amount, 1000);
+    EXPECT_GT(largest, 0u);
+    EXPECT_LE(largest, 256u * 1024u);
+
+    town.engine.send_pause(true);
+    std::error_code ec;
+    EXPECT_EQ(std::filesystem::file_size(journal, ec), 0u);
 }
 
 TEST(ApplicationSave, ResumingOrGainingFocusWritesNothing) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,24 @@ TYPED_TEST(PrefsContract, NestedRollbackDoomsTheOuterScope) {
     ASSERT_TRUE(prefs.set_int("Next", 4));
     EXPECT_TRUE(next.commit());
     EXPECT_EQ(prefs.get_int("Next"), 4);
+}
+
+// A save cut short by an exception must not land half done.
+TYPED_TEST(PrefsContract, AScopeLeftByAnExceptionRollsBack) {
+    Prefs& prefs = *this->prefs_;
+    ASSERT_TRUE(prefs.set_int("Money", 100));
+    try {
+        Prefs::Transaction together(prefs);
+        prefs.set_int("Money", 50);
+        throw std::runtime_error("a fault half way through the save");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(prefs.get_int("Money"), 100);
+    {
+        Prefs::Transaction together(prefs);
+        prefs.set_int("Money", 40);
+    }
+    EXPECT_EQ(prefs.get_int("Money"), 40);
 }
 
 TYPED_TEST(PrefsContract, EndingWithoutBeginReportsFailure) {
