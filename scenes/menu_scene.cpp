@@ -1,11 +1,11 @@
 // Builds the main menu: the greeting, the connecting and name panels, the privacy policy, play.
 #include <utility>
 
+#include "core/town_layout.h"
 #include "online/manager_mainmenu.h"
 #include "online/playfab_accountrenaming.h"
 #include "online/playfab_mainlogin.h"
 #include "scenes/online_objects.h"
-#include "scenes/town_layout.h"
 #include "scenes/ui_kit.h"
 #include "shell/camera_resolutionscaler.h"
 #include "shell/manager_scenemanagement.h"
