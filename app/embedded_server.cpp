@@ -12,6 +12,10 @@ EmbeddedServer::EmbeddedServer(const std::string& data_dir, const std::string& t
     options.title_id = title_id;
     // One player on loopback: a couple of threads serve it, and start quickly.
     options.threads = 2;
+    // The per-address login limit stops guessing of device identifiers across many players; here
+    // the only address is the player's own, and the menu and the town each log in when they
+    // start, so a player or a script switching scenes a few times a minute would run into it.
+    options.logins_per_minute = 0;
     options.log = std::move(log);
     server_ = std::make_unique<server::GameServer>(std::move(options));
     server_->start("127.0.0.1", 0);

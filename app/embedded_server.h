@@ -12,8 +12,9 @@ class GameServer;
 
 class EmbeddedServer {
   public:
-    // Starts serving `<data_dir>/server.sqlite3` on 127.0.0.1 at a free port; `log` receives
-    // the server's lines. Throws std::runtime_error with a readable reason when it cannot.
+    // Starts serving `<data_dir>/server.sqlite3` on 127.0.0.1 at a free port, taking every login
+    // of its one player however often it comes; `log` receives the server's lines. Throws
+    // std::runtime_error with a readable reason when it cannot.
     EmbeddedServer(const std::string& data_dir, const std::string& title_id,
                    std::function<void(std::string_view)> log);
     // Stops the server: requests in flight finish, then the database closes.

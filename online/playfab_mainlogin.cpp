@@ -1,24 +1,38 @@
-// The login component: the first start's wipe, the login and what it tells the scene.
+// The login component: the wipe of a new store, the login and what it tells the scene.
 #include "online/playfab_mainlogin.h"
 
 #include "core/prefs_encoding.h"
 #include "online/backend_access.h"
+#include "online/saved_town.h"
 #include "platform/prefs.h"
 
 bool PlayFab_MainLogin::m_LoggedIn = false;
 
-// The wipe and its flag land together: a crash between them must not leave a wiped store
-// without the flag, nor a flag over a store that was never wiped.
+// A store that already holds a saved game was written by a build from before the flag: the
+// player updated the game, and the town must survive the update, so only the flag is written.
+// Otherwise the wipe and its flag land together: a crash between them must not leave a wiped
+// store without the flag, nor a flag over a store that was never wiped.
 void PlayFab_MainLogin::awake() {
     Prefs& prefs = engine().prefs();
+    engine::Log& log = engine().log();
     if (prefs.has_key("FirstDelete")) {
+        return;
+    }
+    if (holds_saved_town(prefs)) {
+        if (set_bool(prefs, "FirstDelete", true)) {
+            log.debug("FirstDelete: the saved town from an earlier version was kept");
+        } else {
+            log.error(
+                "FirstDelete: the flag could not be saved; the saved town was kept and is "
+                "checked again on the next start");
+        }
         return;
     }
     Prefs::Transaction transaction(prefs);
     prefs.delete_all();
     set_bool(prefs, "FirstDelete", true);
     if (!transaction.commit()) {
-        engine().log().error(
+        log.error(
             "FirstDelete: the first start's clean-up could not be saved; the "
             "saved game was left as it was");
     }

@@ -1,4 +1,4 @@
-// Logs the device in to the account service, and clears the store on a device's first start.
+// Logs the device in to the account service, and clears a new device's store on its first start.
 #pragma once
 
 #include <string>
@@ -22,7 +22,8 @@ class PlayFab_MainLogin : public engine::ComponentBase<PlayFab_MainLogin> {
     engine::Action m_OnLoginSuccess;
     engine::Action m_OnLoginFailed;
 
-    // Creation: the one-time wipe, before any other component of the scene restores its data.
+    // Creation: the one-time wipe of a store with no saved game, before any other component of
+    // the scene restores its data.
     void awake() override;
     // Start: sends the login with the device's identifier.
     void start() override;

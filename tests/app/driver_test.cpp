@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "services/sqlite_prefs.h"
 #include "tests/app/run_game.h"
 
 namespace {
@@ -126,6 +128,30 @@ TEST(Driver, DamagedStoreIsRefusedAndLeftUntouched) {
     EXPECT_NE(run.err.find(file.string()), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("untouched"), std::string::npos) << run.err;
     EXPECT_EQ(read_all(file), before);
+}
+
+// A player updating from a build before the one-time wipe's flag starts with the town they had.
+TEST(Driver, ATownSavedBeforeTheWipeFlagSurvivesTheUpdate) {
+    TempDir dir;
+    const std::string data = (dir.path() / "data").string();
+    {
+        std::string error;
+        std::unique_ptr<SqlitePrefs> store = SqlitePrefs::open(data, error);
+        ASSERT_NE(store, nullptr) << error;
+        store->set_string("LotName0", "");
+        store->set_string("PlayerMoney", "4321");
+    }
+    const GameRun run = run_game(headless(dir), "frames 2\nstate\n", dir.path());
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const auto state = nlohmann::json::parse(run.out);
+    EXPECT_EQ(state["Manager_GameManager"]["m_PlayerMoney"].get<double>(), 4321.0);
+    EXPECT_NE(read_all(dir.path() / "data" / "shopstreet.log")
+                  .find("debug: FirstDelete: the saved town from an earlier version was kept"),
+              std::string::npos);
+    std::string error;
+    std::unique_ptr<SqlitePrefs> store = SqlitePrefs::open(data, error);
+    ASSERT_NE(store, nullptr) << error;
+    EXPECT_EQ(store->get_int("FirstDelete"), 1);
 }
 
 TEST(Driver, UnwritableDataDirectoryIsNamed) {

@@ -4,32 +4,91 @@
 
 namespace {
 
-TEST_F(MenuTest, TheFirstStartWipesEarlierKeysThenStoresFirstDeleteAndLaterStartsKeepAll) {
-    prefs.set_int("PlayerMoney", 500);
+// What the first start does to a store: a new device's store is cleared, a saved game from a
+// build before the flag survives the update, and a store that has the flag is left alone.
+TEST_F(MenuTest, TheFirstStartWipesOnlyAStoreWithoutASavedGame) {
+    struct Case {
+        const char* what;
+        const char* saved_key;  // null: the store holds no saved game
+        bool flag_before;
+        bool wiped;
+        bool kept_line;
+    };
+    const Case cases[] = {
+        {"no saved game, no flag", nullptr, false, true, false},
+        {"town lots, no flag", "LotName0", false, false, true},
+        {"money only, no flag", "PlayerMoney", false, false, true},
+        {"first power-up record, no flag", "PowerMissionRewardValue", false, false, true},
+        {"last indexed power-up record, no flag", "PowerDiscountBought2", false, false, true},
+        {"a single power-up's level, no flag", "PowerOfflineProduceBought", false, false, true},
+        {"shopper experience, no flag", "PeopleExperience0", false, false, true},
+        {"shopper level, no flag", "PeopleLevel0", false, false, true},
+        {"no saved game, flag", nullptr, true, false, false},
+        {"saved town, flag", "LotName0", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prefs.delete_all();
+        // A key no restore reads: it only shows whether the store was cleared.
+        prefs.set_int("GameRated", 1);
+        if (c.saved_key) {
+            prefs.set_int(c.saved_key, 3);
+        }
+        if (c.flag_before) {
+            set_bool(prefs, "FirstDelete", true);
+        }
+        engine::LogCapture log(engine.log());
+        start_menu();
+        EXPECT_TRUE(get_bool(prefs, "FirstDelete"));
+        EXPECT_EQ(prefs.has_key("GameRated"), !c.wiped);
+        if (c.saved_key) {
+            EXPECT_EQ(prefs.get_int(c.saved_key), 3);
+        }
+        EXPECT_EQ(log.contains("FirstDelete: the saved town from an earlier version was kept"),
+                  c.kept_line);
+        EXPECT_TRUE(log.error_lines().empty());
+    }
+}
+
+TEST_F(MenuTest, AfterTheFirstStartNothingIsWipedAgain) {
+    start_menu();
+    prefs.set_int("GameRated", 1);
     prefs.set_string("LotName0", "Grocery");
     start_menu();
-    EXPECT_FALSE(prefs.has_key("PlayerMoney"));
-    EXPECT_FALSE(prefs.has_key("LotName0"));
-    EXPECT_TRUE(get_bool(prefs, "FirstDelete"));
-
-    prefs.set_int("PlayerMoney", 700);
-    start_menu();
-    EXPECT_EQ(prefs.get_int("PlayerMoney"), 700);
+    EXPECT_EQ(prefs.get_int("GameRated"), 1);
+    EXPECT_EQ(prefs.get_string("LotName0"), "Grocery");
 }
 
 // A store that fails half way must not end up wiped without the flag (wiped again next start,
 // after the player has played) nor flagged over a store that was never wiped.
 TEST_F(MenuTest, TheWipeAndItsFlagLandTogetherOrNotAtAll) {
-    prefs.set_int("PlayerMoney", 500);
+    prefs.set_int("GameRated", 1);
     prefs.fail_after_writes(1);
     start_menu();
-    EXPECT_EQ(prefs.get_int("PlayerMoney"), 500);
+    EXPECT_EQ(prefs.get_int("GameRated"), 1);
     EXPECT_FALSE(prefs.has_key("FirstDelete"));
 
     prefs.stop_failing();
     start_menu();
-    EXPECT_FALSE(prefs.has_key("PlayerMoney"));
+    EXPECT_FALSE(prefs.has_key("GameRated"));
     EXPECT_TRUE(prefs.has_key("FirstDelete"));
+}
+
+// When the flag cannot be written over a saved town, the town still stands and the next start
+// asks again, finding the town again.
+TEST_F(MenuTest, AFlagThatCannotBeSavedOverASavedTownLeavesTheTownAndSaysSo) {
+    prefs.set_string("PlayerMoney", "500");
+    prefs.fail_after_writes(0);
+    engine::LogCapture log(engine.log());
+    start_menu();
+    EXPECT_EQ(prefs.get_string("PlayerMoney"), "500");
+    EXPECT_FALSE(prefs.has_key("FirstDelete"));
+    EXPECT_TRUE(log.contains("FirstDelete: the flag could not be saved; the saved town was kept"));
+
+    prefs.stop_failing();
+    start_menu();
+    EXPECT_EQ(prefs.get_string("PlayerMoney"), "500");
+    EXPECT_TRUE(get_bool(prefs, "FirstDelete"));
 }
 
 TEST_F(MenuTest, DeletingTheSavesMakesTheNextStartWipeAndCountAsAFirstPlay) {
