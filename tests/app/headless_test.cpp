@@ -10,6 +10,7 @@
 #include "app/headless.h"
 #include "app/script.h"
 #include "platform/engine.h"
+#include "tests/app/run_game.h"
 
 namespace {
 
@@ -100,6 +101,18 @@ TEST(Script, SecondsBeyondAFrameCountAreRefusedBeforeAnythingRuns) {
     EXPECT_FALSE(frames_for_seconds(18446744073709551616.0, 1));
     EXPECT_TRUE(frames_for_seconds(18446744073709500000.0, 1));
     EXPECT_FALSE(frames_for_seconds(1e30, 1e-30f));
+}
+
+TEST(Script, TheGameRefusesSecondsBeyondAFrameCountBeforeOpeningTheStore) {
+    TempDir dir;
+    const auto save = dir.path() / "save";
+    const GameRun run = run_game(
+        "--headless --script - --frame-seconds 0.000001 --data-dir '" + save.string() + "'",
+        "frames 1\nseconds 1e15\n", dir.path());
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_THAT(run.err, testing::HasSubstr("line 2: seconds 1e+15 are more frames"));
+    EXPECT_FALSE(std::filesystem::exists(save / "prefs.sqlite3"));
 }
 
 }  // namespace
