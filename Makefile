@@ -1,9 +1,10 @@
-# Shopstreet's front door: `make play`, `make test`, `make build`, `make bench`.
+# Shopstreet's front door: `make play`, `make test`, `make build`, `make bench`, `make install`.
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 WERROR ?= $(if $(CI),ON,OFF)
 CMAKE_FLAGS ?=
 
-.PHONY: play test build bench bootstrap asan-test clean
+.PHONY: play test build bench bootstrap asan-test install clean
 
 bootstrap:
 	@scripts/bootstrap
@@ -22,6 +23,10 @@ test: build
 
 bench: build
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
+
+# The programs, the tuning data, the launcher and the icon under $(PREFIX).
+install: build
+	cmake --install build --prefix "$(PREFIX)"
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 asan-test: bootstrap

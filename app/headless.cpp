@@ -6,19 +6,22 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 #include "app/state_json.h"
 
-engine::GameObject* resolve_path(engine::Scene& scene, const std::string& path,
-                                 std::string& reason) {
-    const auto found = scene.find_by_path(path);
+engine::GameObject* resolve_path(engine::Scene& scene, const std::string& path, std::string& reason,
+                                 bool include_inactive) {
+    const auto found = scene.find_by_path(path, include_inactive);
+    const char* objects = include_inactive ? " objects" : " active objects";
     if (found.empty()) {
-        reason = "no active object at " + path;
+        reason =
+            std::string("no") + (include_inactive ? " object" : " active object") + " at " + path;
         return nullptr;
     }
     if (found.size() > 1) {
-        reason = std::to_string(found.size()) + " active objects match " + path + " (" +
+        reason = std::to_string(found.size()) + objects + " match " + path + " (" +
                  found[0]->path() + ", " + found[1]->path() + (found.size() > 2 ? ", ..." : "") +
                  ")";
         return nullptr;
@@ -70,11 +73,39 @@ HeadlessResult run_script(engine::Engine& engine, const std::vector<ScriptLine>&
             case ScriptVerb::Frames:
                 run_frames(engine, line.frames, frame_seconds);
                 break;
-            case ScriptVerb::Seconds:
-                run_frames(engine,
-                           static_cast<uint64_t>(std::ceil(line.seconds / frame_seconds - 1e-6)),
-                           frame_seconds);
+            case ScriptVerb::Seconds: {
+                const std::optional<uint64_t> frames =
+                    frames_for_seconds(line.seconds, frame_seconds);
+                if (!frames) {
+                    err << where << "seconds " << line.seconds
+                        << " are more frames than a run can count\n";
+                    result.exit_code = 1;
+                    return result;
+                }
+                run_frames(engine, *frames, frame_seconds);
                 break;
+            }
+            case ScriptVerb::Shown: {
+                if (!scene) {
+                    err << where << "cannot check " << line.target << ": no scene is loaded\n";
+                    result.exit_code = 1;
+                    return result;
+                }
+                const auto found = scene->find_by_path(line.target, true);
+                if (found.empty()) {
+                    out << line.target << ": missing\n";
+                } else if (found.size() == 1) {
+                    out << line.target
+                        << (found[0]->active_in_hierarchy() ? ": shown\n" : ": hidden\n");
+                } else {
+                    std::string reason;
+                    resolve_path(*scene, line.target, reason, true);
+                    err << where << "cannot check " << line.target << ": " << reason << "\n";
+                    result.exit_code = 1;
+                    return result;
+                }
+                break;
+            }
             case ScriptVerb::Tap:
             case ScriptVerb::Type:
             case ScriptVerb::Print: {
@@ -108,7 +139,7 @@ HeadlessResult run_script(engine::Engine& engine, const std::vector<ScriptLine>&
                     return result;
                 }
                 if (line.verb == ScriptVerb::Tap) {
-                    object->get<engine::Button>()->on_click.invoke();
+                    object->get<engine::Button>()->click();
                 } else if (line.verb == ScriptVerb::Type) {
                     auto* field = object->get<engine::InputField>();
                     field->text = line.text;

@@ -21,6 +21,7 @@ HeadlessResult run_script(engine::Engine& engine, const std::vector<ScriptLine>&
                           float frame_seconds, std::ostream& out, std::ostream& err,
                           bool quit_at_end = true);
 
-// The one active object at the end of `path`, or null with the reason.
-engine::GameObject* resolve_path(engine::Scene& scene, const std::string& path,
-                                 std::string& reason);
+// The one active object at the end of `path` (with `include_inactive`, the one object of any
+// state), or null with the reason.
+engine::GameObject* resolve_path(engine::Scene& scene, const std::string& path, std::string& reason,
+                                 bool include_inactive = false);

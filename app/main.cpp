@@ -2,10 +2,12 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "app/data_root.h"
 #include "app/device_id.h"
 #include "app/headless.h"
 #include "app/log_sinks.h"
@@ -45,6 +47,21 @@ bool read_script(const Settings& settings, std::vector<ScriptLine>& lines) {
     return true;
 }
 
+// Unloads the scene at the end of main, before the store and the log file it writes to close.
+class EngineShutdown {
+  public:
+    explicit EngineShutdown(engine::Engine& engine) : engine_(engine) {}
+    ~EngineShutdown() {
+        engine_.shutdown();
+        engine_.services().prefs = nullptr;
+    }
+    EngineShutdown(const EngineShutdown&) = delete;
+    EngineShutdown& operator=(const EngineShutdown&) = delete;
+
+  private:
+    engine::Engine& engine_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,9 +84,14 @@ int main(int argc, char** argv) {
     if (!read_script(settings, script)) {
         return 1;
     }
+    if (!check_frame_counts(script, settings.frame_seconds, error)) {
+        std::cerr << error << "\n";
+        return 1;
+    }
 
+    const std::optional<std::string> data_root = find_data_root(settings.data_root, error);
     TownData data;
-    if (!load_town_data(SHOPSTREET_GAME_DATA_DIR, data, error)) {
+    if (!data_root || !load_town_data(*data_root + "/data", data, error)) {
         std::cerr << error << "\n";
         return 1;
     }
@@ -101,6 +123,9 @@ int main(int argc, char** argv) {
         std::cerr << error << "\n";
         return 1;
     }
+    // The scene saves through the store as it unloads, logs to the file and may still talk to the
+    // server: it goes first.
+    const EngineShutdown shutdown_first(engine);
 
     const bool windowed = !settings.headless && settings.screenshot.empty();
     engine.random().seed(windowed ? std::random_device{}() : settings.seed);
@@ -125,6 +150,10 @@ int main(int argc, char** argv) {
                                                  std::cerr, /*quit_at_end=*/false);
         if (result.exit_code != 0) {
             return result.exit_code;
+        }
+        // Labels and pictures are filled in by the first update, never by the scene build.
+        if (engine.time().frame_count() == 0) {
+            engine.step(settings.frame_seconds);
         }
         if (!desktop::write_screenshot(engine, settings.screenshot_width,
                                        settings.screenshot_height, settings.screenshot, error)) {

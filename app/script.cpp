@@ -76,6 +76,12 @@ std::optional<std::vector<ScriptLine>> parse_script(std::istream& in, std::strin
                 return fail(verb + " wants one object name or path");
             }
             out.target = rest;
+        } else if (verb == "shown") {
+            out.verb = ScriptVerb::Shown;
+            if (rest.empty()) {
+                return fail("shown wants an object name or path");
+            }
+            out.target = rest;
         } else if (verb == "type") {
             out.verb = ScriptVerb::Type;
             std::string text;
@@ -114,4 +120,27 @@ std::optional<std::vector<ScriptLine>> parse_script(std::istream& in, std::strin
         lines.push_back(std::move(out));
     }
     return lines;
+}
+
+std::optional<uint64_t> frames_for_seconds(double seconds, float frame_seconds) {
+    const double frames = std::ceil(seconds / frame_seconds - 1e-6);
+    // 2^64: the first count a 64-bit frame counter cannot hold.
+    if (!(frames >= 0) || frames >= 18446744073709551616.0) {
+        return std::nullopt;
+    }
+    return static_cast<uint64_t>(frames);
+}
+
+bool check_frame_counts(const std::vector<ScriptLine>& lines, float frame_seconds,
+                        std::string& error) {
+    for (const ScriptLine& line : lines) {
+        if (line.verb == ScriptVerb::Seconds && !frames_for_seconds(line.seconds, frame_seconds)) {
+            std::ostringstream what;
+            what << "line " << line.number << ": seconds " << line.seconds
+                 << " are more frames than a run can count";
+            error = what.str();
+            return false;
+        }
+    }
+    return true;
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-enum class ScriptVerb { Frames, Seconds, Tap, Type, Event, Kill, Print, State, Scene, Settle };
+enum class ScriptVerb { Frames, Seconds, Tap, Type, Event, Kill, Print, Shown, State, Scene, Settle };
 
 struct ScriptLine {
     int number = 0;
@@ -22,3 +22,10 @@ struct ScriptLine {
 
 // Parses a whole script; on the first bad line returns nothing and "line N: <what is wrong>".
 std::optional<std::vector<ScriptLine>> parse_script(std::istream& in, std::string& error);
+
+// The frames a `seconds` line runs at this frame step (the last one may end a little past the
+// time), or nothing when there are more than a frame count holds.
+std::optional<uint64_t> frames_for_seconds(double seconds, float frame_seconds);
+// Refuses a script with a `seconds` line of more frames than a count holds, naming the line.
+bool check_frame_counts(const std::vector<ScriptLine>& lines, float frame_seconds,
+                        std::string& error);

@@ -72,8 +72,10 @@ std::string usage_text() {
            "  --screenshot FILE.png     run the script headless, then draw one frame to a PNG\n"
            "  --size WxH                screenshot size in pixels (default 1080x1920)\n"
            "  --data-dir DIR            where the saved game and logs live\n"
+           "  --data-root DIR           the folder holding the game's data/ (default: found\n"
+           "                            from where the program is installed or built)\n"
            "  --server URL              the game's web server (default: one started in-process)\n"
-           "  --offline                 run with no server at all\n"
+           "  --offline                 play without the game's web server\n"
            "  --title-id ID             the game's id at the server (default shopstreet)\n"
            "  --privacy-url URL         where the menu's privacy policy link leads\n"
            "  --start-scene NAME        the first scene: menu (default) or town\n"
@@ -118,6 +120,10 @@ std::optional<Settings> parse_settings(const std::vector<std::string>& args, std
             }
         } else if (a == "--data-dir") {
             if (!value(s.data_dir)) {
+                return std::nullopt;
+            }
+        } else if (a == "--data-root") {
+            if (!value(s.data_root)) {
                 return std::nullopt;
             }
         } else if (a == "--server") {

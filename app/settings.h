@@ -13,6 +13,8 @@ struct Settings {
     int screenshot_width = 1080;
     int screenshot_height = 1920;
     std::string data_dir;
+    // The folder holding the game's data/ folder; empty to find it next to the executable.
+    std::string data_root;
     std::string server;
     // The game's identifier at the account service, and the embedded server's only title.
     std::string title_id = "shopstreet";

@@ -45,7 +45,7 @@ void BM_ColdStartToFirstFrame(benchmark::State& state) {
         {
             TownData data;
             std::string error;
-            if (!load_town_data(SHOPSTREET_GAME_DATA_DIR, data, error)) {
+            if (!load_town_data(SHOPSTREET_SOURCE_DIR "/data", data, error)) {
                 state.SkipWithError(error.c_str());
                 break;
             }

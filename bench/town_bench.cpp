@@ -131,7 +131,7 @@ class FullTown {
     explicit FullTown(const TownSetup& setup) {
         std::string error;
         TownData data;
-        if (!load_town_data(SHOPSTREET_GAME_DATA_DIR, data, error)) {
+        if (!load_town_data(SHOPSTREET_SOURCE_DIR "/data", data, error)) {
             error_ = error;
             return;
         }

@@ -1,4 +1,4 @@
-// The desktop front end: the game in an SDL window, or one frame drawn into a PNG.
+// The desktop front end: the game in an SDL window, one frame drawn into a PNG, and the icon.
 #pragma once
 
 #include <string>
@@ -21,5 +21,8 @@ int run_window(engine::Engine& engine, const WindowOptions& options);
 // Draws the current scene once with the software renderer (no display needed) into a PNG.
 bool write_screenshot(engine::Engine& engine, int width, int height, const std::string& png_path,
                       std::string& error);
+
+// Paints the game's icon, `size` × `size` pixels, into a PNG; no display needed.
+bool write_icon(const std::string& png_path, int size, std::string& error);
 
 }  // namespace desktop

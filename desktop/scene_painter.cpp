@@ -213,8 +213,9 @@ void ScenePainter::draw_text(std::string_view text, const TextStyle& style, cons
     }
     const bool boxed = rect.w >= 1 && rect.h >= 1;
     const int align = wrapped_align(style.alignment);
-    const TextTexture t = texts_.get(text, style.pixels, style.bold,
-                                     boxed ? static_cast<int>(std::floor(rect.w)) : 0, align);
+    const TextTexture t =
+        texts_.get(text, style.pixels, style.bold, boxed ? static_cast<int>(std::floor(rect.w)) : 0,
+                   boxed ? static_cast<int>(std::floor(rect.h)) : 0, align);
     if (!t.texture) {
         return;
     }
@@ -231,7 +232,7 @@ void ScenePainter::draw_text(std::string_view text, const TextStyle& style, cons
     SDL_Rect src{0, 0, t.width, t.height};
     if (boxed) {
         // A line box is taller than its letters; let it spill a little before cutting it.
-        const float room = static_cast<float>(style.pixels) * 0.25f;
+        const float room = static_cast<float>(t.pixels) * 0.25f;
         const float left = std::max(dst.x, rect.x);
         const float right = std::min(dst.x + dst.w, rect.x + rect.w);
         const float top = std::max(dst.y, rect.y - room);

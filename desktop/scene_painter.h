@@ -45,8 +45,9 @@ class ScenePainter {
     void draw_object(const engine::GameObject& object, const ViewMapping& mapping);
     void draw_picture(const engine::Sprite& sprite, int step, const PixelRect& rect,
                       engine::Color color, float fill);
-    // Places the text in the rect by its alignment, cut to the rect's width and (with some
-    // room for descenders) its height; an empty rect anchors the text at its corner instead.
+    // Places the text in the rect by its alignment, at the size that fits it (smaller than
+    // asked when it must, its words whole), cut to the rect with some room for descenders; an
+    // empty rect anchors the text at its corner instead.
     void draw_text(std::string_view text, const TextStyle& style, const SDL_FRect& rect);
 
     SDL_Renderer* renderer_;

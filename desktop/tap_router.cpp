@@ -70,7 +70,7 @@ bool TapRouter::release(engine::Scene& scene, const ViewMapping& mapping, int64_
     if (!object || object != pressed || engine::tap_refusal(*object)) {
         return false;
     }
-    object->get<engine::Button>()->on_click.invoke();
+    object->get<engine::Button>()->click();
     return true;
 }
 

@@ -37,12 +37,10 @@ std::string component_name(const Component& component) {
 
 void log_hook_failure(Log& log, const Component& component, std::string_view hook,
                       std::string_view what) {
-    std::string line = component_name(component);
-    line += ' ';
-    line += hook;
-    line += ": ";
-    line += what;
-    log.error(line);
+    std::string place = component_name(component);
+    place += ' ';
+    place += hook;
+    log.fault(place, what);
 }
 
 }  // namespace detail

@@ -21,16 +21,25 @@ class Dispatching {
     int& depth_;
 };
 
+// A fault that comes back every frame is counted for this long before its count is written.
+constexpr double kRepeatCountSeconds = 60;
+
 }  // namespace
 
-Engine::Engine() = default;
+Engine::Engine() : next_repeat_count_(kRepeatCountSeconds) {}
 
 Engine::~Engine() {
+    shutdown();
+}
+
+void Engine::shutdown() {
     if (scene_) {
         Dispatching inside(dispatching_);
         scene_->destroy_all();
         scene_.reset();
     }
+    pending_scene_.clear();
+    log_.write_repeat_counts();
 }
 
 void Engine::register_scene(std::string name, SceneBuilder builder) {
@@ -84,9 +93,9 @@ void Engine::step(float unscaled_seconds) {
         try {
             main_thread_.drain();
         } catch (const std::exception& e) {
-            log_.error(std::string("main thread queue: ") + e.what());
+            log_.fault("main thread queue", e.what());
         } catch (...) {
-            log_.error("main thread queue: unknown exception");
+            log_.fault("main thread queue", "unknown exception");
         }
         if (scene_) {
             scene_->deliver_start();
@@ -100,6 +109,10 @@ void Engine::step(float unscaled_seconds) {
     }
     if (!pending_scene_.empty()) {
         load_scene_now(std::exchange(pending_scene_, {}));
+    }
+    if (time_.unscaled_time_ >= next_repeat_count_) {
+        log_.write_repeat_counts();
+        next_repeat_count_ = time_.unscaled_time_ + kRepeatCountSeconds;
     }
 }
 

@@ -12,6 +12,7 @@ namespace engine::detail {
 // The component's `state` name, or its class name when it has none.
 std::string component_name(const Component& component);
 
+// Writes "<component> <hook>: <what>" once, then counts its repeats (see Log::fault).
 void log_hook_failure(Log& log, const Component& component, std::string_view hook,
                       std::string_view what);
 

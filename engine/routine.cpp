@@ -30,9 +30,9 @@ void Routine::promise_type::unhandled_exception() {
     try {
         throw;
     } catch (const std::exception& e) {
-        engine->log().error(std::string("routine: ") + e.what());
+        engine->log().fault("routine", e.what());
     } catch (...) {
-        engine->log().error("routine: unknown exception");
+        engine->log().fault("routine", "unknown exception");
     }
 }
 

@@ -28,8 +28,8 @@ GameObject* find_in(GameObject& object, std::string_view name) {
 }
 
 void collect_by_path(GameObject& object, const std::string& path, std::string_view tail,
-                     std::vector<GameObject*>& out) {
-    if (!object.active_in_hierarchy()) {
+                     bool include_inactive, std::vector<GameObject*>& out) {
+    if (!include_inactive && !object.active_in_hierarchy()) {
         return;
     }
     if (path_ends_with(path, tail)) {
@@ -37,7 +37,7 @@ void collect_by_path(GameObject& object, const std::string& path, std::string_vi
     }
     for (std::size_t i = 0; i < object.child_count(); ++i) {
         GameObject& child = *object.child(i);
-        collect_by_path(child, path + "/" + child.name(), tail, out);
+        collect_by_path(child, path + "/" + child.name(), tail, include_inactive, out);
     }
 }
 
@@ -70,13 +70,13 @@ GameObject* Scene::find(std::string_view name) const {
     return nullptr;
 }
 
-std::vector<GameObject*> Scene::find_by_path(std::string_view path) const {
+std::vector<GameObject*> Scene::find_by_path(std::string_view path, bool include_inactive) const {
     std::vector<GameObject*> found;
     if (path.empty()) {
         return found;
     }
     for (const auto& root : roots_) {
-        collect_by_path(*root, root->name(), path, found);
+        collect_by_path(*root, root->name(), path, include_inactive, found);
     }
     return found;
 }

@@ -1,5 +1,7 @@
 // Widget behaviour: button actions, sounds, and which object a finger on the screen presses.
 #include <algorithm>
+#include <exception>
+#include <string>
 
 #include "platform/engine.h"
 
@@ -18,12 +20,29 @@ void Action::invoke() const {
     }
 }
 
+void Action::invoke(Log& log, std::string_view place) const {
+    const std::vector<Call> calls = calls_;
+    for (const Call& call : calls) {
+        try {
+            call.run(call.target);
+        } catch (const std::exception& e) {
+            log.fault(place, e.what());
+        } catch (...) {
+            log.fault(place, "unknown exception");
+        }
+    }
+}
+
 void Action::remap(const CloneMap& map) {
     for (Call& call : calls_) {
         if (call.target) {
             call.target = map.map(call.target);
         }
     }
+}
+
+void Button::click() {
+    on_click.invoke(engine().log(), "tap on " + game_object().path());
 }
 
 void AudioSource::play() {

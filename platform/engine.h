@@ -24,6 +24,7 @@ namespace engine {
 class Component;
 class Engine;
 class GameObject;
+class Log;
 class Scene;
 
 struct Vector2 {
@@ -392,6 +393,9 @@ class Action {
     // A call that needs no scene object.
     void add(std::function<void()> call);
     void invoke() const;
+    // Runs the calls in order; an exception escaping one is a fault of `place` in the log (see
+    // Log::fault), and the calls after it still run.
+    void invoke(Log& log, std::string_view place) const;
     bool empty() const { return calls_.empty(); }
     void remap(const CloneMap& map);
 
@@ -408,6 +412,10 @@ class Button : public ComponentBase<Button> {
   public:
     bool interactable = true;
     Action on_click;
+    // Presses the button as a finger does, for the driver and the window: a handler that
+    // throws is logged as "tap on <object path>: <what>" and the game goes on, as after a
+    // failing update.
+    void click();
     void remap(const CloneMap& map) override { on_click.remap(map); }
 };
 
@@ -463,8 +471,10 @@ class Scene {
 
     // The active object of the running scene with exactly this name, or null.
     GameObject* find(std::string_view name) const;
-    // Active objects whose slash path ends with `path` ("PowerUpSpawn/Buy").
-    std::vector<GameObject*> find_by_path(std::string_view path) const;
+    // Active objects whose slash path ends with `path` ("PowerUpSpawn/Buy"); with
+    // `include_inactive`, switched-off objects of the running scene as well.
+    std::vector<GameObject*> find_by_path(std::string_view path,
+                                          bool include_inactive = false) const;
     // The camera marked main, or null.
     Camera* main_camera() const;
     // Every live component, in creation order (the update order).
@@ -558,15 +568,31 @@ class Log {
     using Sink = std::function<void(LogLevel, std::string_view)>;
     void debug(std::string_view line);
     void error(std::string_view line);
-    // Every later line goes to the sink as well; returns an id for remove_sink.
+    // An error from a place that may fail again every frame (a component's hook, a tap): the
+    // first "<place>: <what>" is written, the same one again is only counted until
+    // write_repeat_counts.
+    void fault(std::string_view place, std::string_view what);
+    // Writes "<line> … repeated N times" for each fault counted since it was written, and
+    // forgets them, so the next one is written in full again.
+    void write_repeat_counts();
+    // Every later line goes to the sink as well; returns an id for remove_sink. A sink may log:
+    // its line reaches every sink before the call returns.
     int add_sink(Sink sink);
     void remove_sink(int id);
 
   private:
     void write(LogLevel level, std::string_view line);
-    std::mutex mutex_;
+    // Held while the sinks run, so a sink is never removed under another thread's line; the same
+    // thread may come back in through a sink that logs.
+    std::recursive_mutex mutex_;
+    // How many lines are being delivered on the thread holding the lock: a sink that logs on
+    // every line would otherwise never return.
+    int depth_ = 0;
     int next_id_ = 0;
-    std::vector<std::pair<int, Sink>> sinks_;
+    std::vector<std::pair<int, std::shared_ptr<const Sink>>> sinks_;
+    // Faults written since the last count, with how often each came again, in first-seen order.
+    std::vector<std::pair<std::string, uint64_t>> repeats_;
+    std::unordered_map<std::string, std::size_t> repeat_index_;
 };
 
 // Collects log lines for tests while it lives.
@@ -658,6 +684,10 @@ class Engine {
     void send_pause(bool paused);
     void send_focus(bool focused);
     void send_quit();
+    // Unloads the scene (every on_disable, then every on_destroy) and writes the counts of
+    // repeated faults. The application calls it while the store the scene saves to and the
+    // log's sinks still live; the destructor only does what is left.
+    void shutdown();
 
     Time& time() { return time_; }
     Random& random() { return random_; }
@@ -689,6 +719,8 @@ class Engine {
     // Depth of frames, builds and events in progress: a scene swap asked for inside waits for the
     // end of the frame, so the scene never disappears under its own running code.
     int dispatching_ = 0;
+    // Unscaled time at which the counts of repeated faults are next written.
+    double next_repeat_count_ = 0;
 };
 
 }  // namespace engine

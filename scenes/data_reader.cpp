@@ -6,8 +6,78 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <string>
+#include <vector>
 
 using nlohmann::json;
+
+namespace {
+
+// Follows the parser through the text, so a failure can name the field it stopped in
+// ("kinds[0].levels[2].spawn_time"), as the other refusals of the data do.
+class FieldTracker : public nlohmann::json_sax<json> {
+  public:
+    const std::string& failed_at() const { return failed_at_; }
+
+    bool null() override { return value(); }
+    bool boolean(bool) override { return value(); }
+    bool number_integer(number_integer_t) override { return value(); }
+    bool number_unsigned(number_unsigned_t) override { return value(); }
+    bool number_float(number_float_t, const string_t&) override { return value(); }
+    bool string(string_t&) override { return value(); }
+    bool binary(binary_t&) override { return value(); }
+    bool start_object(std::size_t) override { return open(false); }
+    bool key(string_t& name) override {
+        levels_.back().key = name;
+        return true;
+    }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(true); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t, const std::string&, const json::exception&) override {
+        failed_at_ = path();
+        return false;
+    }
+
+  private:
+    struct Level {
+        bool list = false;
+        std::size_t index = 0;
+        std::string key;
+    };
+
+    // A value done moves a list on to its next entry.
+    bool value() {
+        if (!levels_.empty() && levels_.back().list) {
+            ++levels_.back().index;
+        }
+        return true;
+    }
+    bool open(bool list) {
+        levels_.push_back(Level{list, 0, {}});
+        return true;
+    }
+    bool close() {
+        levels_.pop_back();
+        return value();
+    }
+    std::string path() const {
+        std::string p;
+        for (const Level& level : levels_) {
+            if (level.list) {
+                p += "[" + std::to_string(level.index) + "]";
+            } else if (!level.key.empty()) {
+                p = DataReader::path(p, level.key);
+            }
+        }
+        return p;
+    }
+
+    std::vector<Level> levels_;
+    std::string failed_at_;
+};
+
+}  // namespace
 
 json DataReader::parse(const std::string& disk_path) const {
     std::ifstream in(disk_path, std::ios::binary);
@@ -17,9 +87,17 @@ json DataReader::parse(const std::string& disk_path) const {
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     try {
         return json::parse(text);
-    } catch (const json::parse_error& e) {
-        fail("", std::string("is not valid JSON: ") + e.what());
+    } catch (const json::exception& e) {
+        FieldTracker tracker;
+        json::sax_parse(text, &tracker);
+        fail(tracker.failed_at(), "is not valid JSON: " + plain_message(e));
     }
+}
+
+std::string DataReader::plain_message(const json::exception& e) {
+    const std::string_view what = e.what();
+    const auto tag_end = what.starts_with("[json.exception.") ? what.find("] ") : what.npos;
+    return std::string(tag_end == what.npos ? what : what.substr(tag_end + 2));
 }
 
 void DataReader::fail(std::string_view path, std::string_view rule) const {

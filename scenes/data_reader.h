@@ -19,8 +19,20 @@ class DataReader {
     // `file` is the name the messages show ("data/buildings.json").
     explicit DataReader(std::string file) : file_(std::move(file)) {}
 
-    // Reads and parses the file; refuses a missing file or text that is not JSON.
+    // Reads and parses the file; refuses a missing file or text that is not JSON, or a number
+    // beyond what a double holds, naming the field where the parser stopped.
     nlohmann::json parse(const std::string& disk_path) const;
+
+    // Runs a reader of this file: a JSON error it still meets (a value of another type read
+    // anyway, a missing key) stops the loading like any other refusal of the data.
+    template <class Reader>
+    auto read(Reader&& reader) const -> decltype(reader()) {
+        try {
+            return reader();
+        } catch (const nlohmann::json::exception& e) {
+            fail("", plain_message(e));
+        }
+    }
 
     // Stops loading with "<file>: <path>: <rule>" (or "<file>: <rule>" for an empty path).
     [[noreturn]] void fail(std::string_view path, std::string_view rule) const;
@@ -51,5 +63,8 @@ class DataReader {
     int whole(const nlohmann::json& object, std::string_view owner, std::string_view key) const;
 
   private:
+    // The library's message without its "[json.exception.…]" tag.
+    static std::string plain_message(const nlohmann::json::exception& e);
+
     std::string file_;
 };

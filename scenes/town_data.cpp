@@ -11,15 +11,20 @@ bool load_town_data(const std::string& data_dir, TownData& data, std::string& er
     try {
         TownData loaded;
         const DataReader shoppers("data/shoppers.json");
-        loaded.people = read_shoppers(shoppers, open("shoppers.json", shoppers));
+        loaded.people =
+            shoppers.read([&] { return read_shoppers(shoppers, open("shoppers.json", shoppers)); });
         const DataReader buildings("data/buildings.json");
-        loaded.buildings =
-            read_buildings(buildings, open("buildings.json", buildings), loaded.people);
+        loaded.buildings = buildings.read([&] {
+            return read_buildings(buildings, open("buildings.json", buildings), loaded.people);
+        });
         const DataReader economy("data/economy.json");
-        loaded.economy = read_economy(economy, open("economy.json", economy));
+        loaded.economy =
+            economy.read([&] { return read_economy(economy, open("economy.json", economy)); });
         const DataReader powerups("data/powerups.json");
-        loaded.powerups = read_powerups(powerups, open("powerups.json", powerups), loaded.buildings,
-                                        loaded.economy);
+        loaded.powerups = powerups.read([&] {
+            return read_powerups(powerups, open("powerups.json", powerups), loaded.buildings,
+                                 loaded.economy);
+        });
         data = std::move(loaded);
         return true;
     } catch (const DataError& e) {

@@ -1,7 +1,12 @@
 // The camera-to-pixel mapping and its inverse, which turns a tap's pixel into a world point.
 #include "desktop/view_mapping.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "desktop/tap_router.h"
 #include "tests/desktop/sample_street.h"
@@ -119,6 +124,24 @@ TEST_F(TapTest, AClickIsAPressAndReleaseOverTheSameButton) {
     scene.find("BuyBright")->get<engine::Button>()->interactable = false;
     EXPECT_FALSE(taps_.release(scene, mapping_, 5, pixel(sample::kBuyBright)));
     EXPECT_EQ(clicks_, (std::vector<std::string>{"BuyBright", "BuyBright", "Shop"}));
+}
+
+TEST_F(TapTest, AHandlerThatThrowsIsLoggedAndTheGameGoesOn) {
+    engine::Scene& scene = *engine_.scene();
+    engine::LogCapture log(engine_.log());
+    engine_.scene()->find("Shop")->get<engine::Button>()->on_click.add(
+        [] { throw std::runtime_error("no such lot"); });
+    engine_.scene()->find("Shop")->get<engine::Button>()->on_click.add(
+        [this] { clicks_.push_back("after"); });
+    for (int i = 0; i < 2; ++i) {
+        taps_.press(scene, mapping_, 1, pixel(sample::kShop));
+        EXPECT_TRUE(taps_.release(scene, mapping_, 1, pixel(sample::kShop)));
+    }
+    engine_.step(1 / 60.f);
+    EXPECT_EQ(clicks_, (std::vector<std::string>{"Shop", "after", "Shop", "after"}));
+    ASSERT_EQ(log.error_lines().size(), 1u);
+    EXPECT_THAT(log.error_lines()[0], testing::EndsWith("/Shop: no such lot"));
+    EXPECT_THAT(log.error_lines()[0], testing::StartsWith("tap on "));
 }
 
 }  // namespace

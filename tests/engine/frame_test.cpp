@@ -108,10 +108,27 @@ TEST_F(Frame, ExceptionInUpdateIsLoggedAndTheFrameGoesOn) {
     engine.step(0.1f);
     engine.step(0.1f);
     EXPECT_THAT(journal, ElementsAre("c:update", "c:update"));
+    // The second frame's failures are the same errors from the same places: only counted.
     const auto errors = capture.error_lines();
-    ASSERT_EQ(errors.size(), 4u);
+    ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0], "Boom update: no money text");
     EXPECT_THAT(errors[1], ::testing::EndsWith("Anonymous update: bad index"));
+}
+
+TEST_F(Frame, AnUpdateFailingEveryFrameIsWrittenOnceAMinuteWithItsCount) {
+    LogCapture capture(engine.log());
+    load([](Scene& s) { s.create("A").add<Boom>(); });
+    for (int i = 0; i < 2 * 3600; ++i) {
+        engine.step(1 / 60.0f);
+    }
+    const std::string line = "Boom update: no money text";
+    const std::string counted = line + " … repeated 3,599 times";
+    EXPECT_THAT(capture.error_lines(), ElementsAre(line, counted, line, counted));
+    // A quit in between: what was counted so far is written when the engine shuts down.
+    engine.step(1 / 60.0f);
+    engine.step(1 / 60.0f);
+    engine.shutdown();
+    EXPECT_EQ(capture.error_lines().back(), line + " … repeated 1 time");
 }
 
 // On its first update, copies a template, switches off a later object and switches on another.

@@ -134,6 +134,24 @@ TEST_F(Lifecycle, UnloadDisablesThenDestroysWhatWasAwake) {
     EXPECT_EQ(engine.scene()->name(), "other");
 }
 
+// The application shuts the engine down while the store the scene saves to still lives; the
+// engine's own end then has nothing left to run.
+TEST(Shutdown, UnloadsTheSceneOnceWhenAskedAndNotAgainAtTheEnd) {
+    Journal journal;
+    {
+        Engine engine;
+        engine.register_scene("test",
+                              [&journal](Scene& s) { record(s.create("A"), journal, "a"); });
+        ASSERT_TRUE(engine.load_scene_now("test"));
+        journal.clear();
+        engine.shutdown();
+        EXPECT_THAT(journal, ElementsAre("a:on_disable", "a:on_destroy"));
+        EXPECT_EQ(engine.scene(), nullptr);
+        engine.step(0.1f);
+    }
+    EXPECT_THAT(journal, ElementsAre("a:on_disable", "a:on_destroy"));
+}
+
 TEST_F(Lifecycle, ApplicationEventsReachActiveComponentsInCreationOrder) {
     load([this](Scene& s) {
         record(s.create("A"), journal, "a");

@@ -160,7 +160,9 @@ TEST(TownData, MissingFileAndBadJsonNameTheFile) {
     DataCopy broken;
     broken.write("powerups.json", "{\"spawn\": ");
     EXPECT_FALSE(load_town_data(broken.dir(), data, error));
-    EXPECT_THAT(error, ::testing::StartsWith("data/powerups.json: is not valid JSON: "));
+    // The field where the text broke off is named, like any other refusal of the data.
+    EXPECT_THAT(error,
+                ::testing::StartsWith("data/powerups.json: spawn: is not valid JSON: parse error"));
 }
 
 }  // namespace
