@@ -10,10 +10,13 @@
 #include "app/log_sinks.h"
 #include "app/script.h"
 #include "app/settings.h"
+#include "desktop/app_icon.h"
 #include "desktop/front_end.h"
 #include "platform/engine.h"
 #include "scenes/town_data.h"
 #include "scenes/town_scene.h"
+#include "services/desktop_notify.h"
+#include "services/net/curl_http.h"
 #include "services/sqlite_prefs.h"
 
 namespace {
@@ -84,8 +87,23 @@ int main(int argc, char** argv) {
     }
     LogFile log_file(engine.log(), data_dir + "/shopstreet.log");
     engine.services().prefs = prefs.get();
+    std::unique_ptr<net::CurlHttp> http;
+    if (!settings.offline) {
+        http = std::make_unique<net::CurlHttp>(engine.main_thread());
+        engine.services().http = http.get();
+    }
+    engine.application().server_url = settings.server;
 
     const bool windowed = !settings.headless && settings.screenshot.empty();
+    // Scripted runs keep their reminders in the data folder and leave the desktop's timers alone.
+    std::string icon = data_dir + "/icon.png";
+    if (!desktop::write_app_icon(icon, error)) {
+        engine.log().error("cannot write the reminder icon " + icon + ": " + error);
+        icon.clear();
+    }
+    DesktopNotify notify(data_dir, icon, engine.log(),
+                         windowed ? std::make_unique<ProcessLauncher>() : nullptr);
+    engine.services().notify = &notify;
     engine.random().seed(windowed ? std::random_device{}() : settings.seed);
     register_town_scene(engine, std::move(data), TownOptions{settings.cheats, settings.show_fps});
     engine.load_scene_now("town");

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "server/time_of_day.h"
+
 namespace {
 
 bool read_number(const std::string& text, uint64_t& out) {
@@ -47,6 +49,8 @@ std::string usage_text() {
            "  --data-dir DIR            where the saved game and logs live\n"
            "  --server URL              the game's web server (default: one started in-process)\n"
            "  --offline                 run with no server at all\n"
+           "  --service-time T          the in-process server's time service answers this fixed\n"
+           "                            time: HH:MM:SS today (UTC) or 2026-12-23T10:00:00Z\n"
            "  --seed N                  random seed of a headless run (default 1)\n"
            "  --frame-seconds F         frame step of a headless run (default 1/60)\n"
            "  --cheats                  show the cheat controls\n"
@@ -94,6 +98,15 @@ std::optional<Settings> parse_settings(const std::vector<std::string>& args, std
             if (!value(s.server)) {
                 return std::nullopt;
             }
+        } else if (a == "--service-time") {
+            if (!value(v)) {
+                return std::nullopt;
+            }
+            s.service_time = server::parse_service_time(v, std::chrono::system_clock::now());
+            if (!s.service_time) {
+                error = "--service-time wants HH:MM:SS or YYYY-MM-DDTHH:MM:SSZ, not " + v;
+                return std::nullopt;
+            }
         } else if (a == "--size") {
             if (!value(v)) {
                 return std::nullopt;
@@ -134,6 +147,12 @@ std::optional<Settings> parse_settings(const std::vector<std::string>& args, std
     }
     if (s.offline && !s.server.empty()) {
         error = "--offline and --server do not go together";
+        return std::nullopt;
+    }
+    if (s.service_time && (s.offline || !s.server.empty())) {
+        error =
+            "--service-time sets the in-process server, so it goes without --server and "
+            "--offline";
         return std::nullopt;
     }
     return s;

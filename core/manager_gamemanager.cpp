@@ -22,8 +22,10 @@ void Manager_GameManager::awake() {
     f_LoadLotData();
 }
 
-// Every frame: the speed-up countdown first, so the label shows this frame's remaining time.
+// Every frame: the offline check first, then the speed-up countdown, so the label shows this
+// frame's remaining time.
 void Manager_GameManager::update() {
+    f_OfflineLoad();
     f_SpeedingUp();
     f_UserInterface();
 }

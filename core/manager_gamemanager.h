@@ -109,6 +109,14 @@ class Manager_GameManager : public engine::ComponentBase<Manager_GameManager> {
     void f_ItemProduceOnly(int p_Index);
     void f_MoneyOnly();
 
+    // Offline income and the first play's tutorial.
+    void f_OfflineLoad();
+    void f_LoadOfflineIncome();
+    void f_LoadOfflineRewards();
+    void f_MissionTextUpdate(float p_RegenMission);
+    int f_CaclculateMoney(int p_LotsIndex) const;
+    void f_UpdateProducedItems(int p_Index, int p_LotIndex);
+
     // Pop-ups.
     void f_PoppingMoney(int p_Amount, engine::Vector3 p_LotPosition);
     void f_PoppingProduction(int p_Index, engine::Vector3 p_LotPosition);

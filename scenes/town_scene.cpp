@@ -14,6 +14,8 @@
 #include "shell/camera_resolutionscaler.h"
 #include "shell/utility_fpscounter.h"
 #include "shoppers/class_people.h"
+#include "time/manager_timestamp.h"
+#include "time/notification_manager.h"
 
 namespace {
 
@@ -26,6 +28,8 @@ void make_managers(TownBuild& town) {
     town.powerups = &scene.create("Manager_PowerUps").add<Manager_PowerUps>();
     scene.create("Manager_Achievements").add<Manager_Achievements>();
     town.gm = &scene.create("Manager_GameManager").add<Manager_GameManager>();
+    scene.create("Manager_TimeStamp").add<Manager_TimeStamp>();
+    scene.create("Notification_Manager").add<Notification_Manager>();
 
     const EconomyData& economy = town.data.economy;
     town.gm->m_PlayerMoney = economy.starting_money;
@@ -63,7 +67,7 @@ void build_town(engine::Scene& scene, const TownData& data, const TownOptions& o
     make_managers(town);
     make_camera(town);
     make_canvas(town);
-    // Child order under the canvas is drawing order: street, bars, pop-ups, then the panel.
+    // Child order under the canvas is drawing order: street, bars, pop-ups, then the panels.
     make_street(town);
     fill_catalogues(town.data, town.shopper_templates, *town.buildings, *town.people,
                     *town.powerups);
@@ -71,6 +75,8 @@ void build_town(engine::Scene& scene, const TownData& data, const TownOptions& o
     make_bottom_bar(town);
     make_popups(town);
     make_powerup_panel(town);
+    make_offline_panel(town);
+    make_tutorial(town);
     make_fps_counter(town);
 }
 

@@ -258,6 +258,7 @@ TEST(ApplicationSave, PauseFocusLossAndQuitStoreClockSpeedUpAndTown) {
         Manager_TimeStamp::m_LoginHour = 13;
         Manager_TimeStamp::m_LoginMinutes = 45;
         Manager_TimeStamp::m_LoginSeconds = 30.5f;
+        Manager_TimeStamp::m_TimeCounting = true;
         town.gm->m_CurrentSpeedUpMinute = 1;
         town.gm->m_CurrentSpeedUpSecond = 12;
         town.gm->Cheat_AddMoney();
@@ -283,6 +284,7 @@ TEST(ApplicationSave, PauseFocusLossAndQuitStoreClockSpeedUpAndTown) {
     Manager_TimeStamp::m_LoginHour = 0;
     Manager_TimeStamp::m_LoginMinutes = 0;
     Manager_TimeStamp::m_LoginSeconds = 0;
+    Manager_TimeStamp::m_TimeCounting = false;
 }
 
 TEST(ApplicationSave, ACrashBeforeAnyMoneySaveLosesTheCheat) {
