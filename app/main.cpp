@@ -96,13 +96,17 @@ int main(int argc, char** argv) {
 
     const bool windowed = !settings.headless && settings.screenshot.empty();
     // Scripted runs keep their reminders in the data folder and leave the desktop's timers alone.
-    std::string icon = data_dir + "/icon.png";
-    if (!desktop::write_app_icon(icon, error)) {
-        engine.log().error("cannot write the reminder icon " + icon + ": " + error);
-        icon.clear();
+    std::string icon;
+    std::unique_ptr<ProcessLauncher> launcher;
+    if (windowed) {
+        icon = data_dir + "/icon.png";
+        if (!desktop::write_app_icon(icon, error)) {
+            engine.log().error("cannot write the reminder icon " + icon + ": " + error);
+            icon.clear();
+        }
+        launcher = std::make_unique<ProcessLauncher>();
     }
-    DesktopNotify notify(data_dir, icon, engine.log(),
-                         windowed ? std::make_unique<ProcessLauncher>() : nullptr);
+    DesktopNotify notify(data_dir, icon, engine.log(), std::move(launcher));
     engine.services().notify = &notify;
     engine.random().seed(windowed ? std::random_device{}() : settings.seed);
     register_town_scene(engine, std::move(data), TownOptions{settings.cheats, settings.show_fps});

@@ -149,8 +149,9 @@ bool DesktopNotify::timers() {
     }
     if (!said_file_only_) {
         said_file_only_ = true;
-        log_.debug("Reminders : no systemd user session, the schedule is kept in " + data_dir_ +
-                   "/reminders.json only");
+        log_.debug(std::string("Reminders : ") +
+                   (launcher_ ? "no systemd user session, " : "a scripted run, ") +
+                   "the schedule is kept in " + data_dir_ + "/reminders.json only");
     }
     return false;
 }

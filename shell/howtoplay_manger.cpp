@@ -50,6 +50,4 @@ void Howtoplay_Manger::f_DrawPage() {
 
 void Howtoplay_Manger::write_state(engine::StateWriter& out) const {
     out.field("m_CurrentPage", m_CurrentPage);
-    out.field("m_Sprite", m_SpriteRenderer ? m_SpriteRenderer->sprite : std::string());
-    out.field("m_PreviousInteractable", m_ButtonPrevious && m_ButtonPrevious->interactable);
 }
