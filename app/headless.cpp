@@ -1,10 +1,12 @@
 // Runs headless scripts: frames, taps as a finger would, typed text, events, prints and state.
 #include "app/headless.h"
 
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <thread>
 
 #include "app/state_json.h"
 
@@ -32,6 +34,27 @@ void run_frames(engine::Engine& engine, uint64_t frames, float frame_seconds) {
         engine.step(frame_seconds);
         engine.take_sounds();
     }
+}
+
+// Runs frames until no request is on its way: one at once, so that answers already in are taken,
+// then one each time an answer has arrived. Waiting for the network runs no frames, so a chain
+// of requests takes the same frames on every run. False when requests are still pending after
+// 10 s of real time.
+bool settle(engine::Engine& engine, float frame_seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto& pending = engine.services().requests_pending;
+    run_frames(engine, 1, frame_seconds);
+    while (pending && pending()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        if (engine.main_thread().has_work()) {
+            run_frames(engine, 1, frame_seconds);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -123,6 +146,13 @@ HeadlessResult run_script(engine::Engine& engine, const std::vector<ScriptLine>&
                 break;
             case ScriptVerb::State:
                 out << scene_state_json(engine) << "\n";
+                break;
+            case ScriptVerb::Settle:
+                if (!settle(engine, frame_seconds)) {
+                    err << where << "requests still pending after 10 s\n";
+                    result.exit_code = 1;
+                    return result;
+                }
                 break;
             case ScriptVerb::Scene:
                 if (!engine.load_scene_now(line.target)) {

@@ -6,17 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "app/device_id.h"
 #include "app/headless.h"
 #include "app/log_sinks.h"
+#include "app/online_services.h"
 #include "app/script.h"
 #include "app/settings.h"
 #include "desktop/app_icon.h"
 #include "desktop/front_end.h"
 #include "platform/engine.h"
+#include "scenes/online_objects.h"
 #include "scenes/town_data.h"
 #include "scenes/town_scene.h"
 #include "services/desktop_notify.h"
-#include "services/net/curl_http.h"
 #include "services/sqlite_prefs.h"
 
 namespace {
@@ -87,12 +89,20 @@ int main(int argc, char** argv) {
     }
     LogFile log_file(engine.log(), data_dir + "/shopstreet.log");
     engine.services().prefs = prefs.get();
-    std::unique_ptr<net::CurlHttp> http;
-    if (!settings.offline) {
-        http = std::make_unique<net::CurlHttp>(engine.main_thread());
-        engine.services().http = http.get();
+    const std::optional<std::string> device_id = read_or_create_device_id(data_dir, error);
+    if (!device_id) {
+        std::cerr << error << "\n";
+        return 1;
     }
-    engine.application().server_url = settings.server;
+    engine.application().device_unique_identifier = *device_id;
+    // Up before the first scene is built, so that its login finds the server listening.
+    const std::unique_ptr<OnlineServices> online = OnlineServices::start(
+        engine, OnlineSettings{settings.server, settings.offline, settings.title_id, data_dir},
+        error);
+    if (!online) {
+        std::cerr << error << "\n";
+        return 1;
+    }
 
     const bool windowed = !settings.headless && settings.screenshot.empty();
     // Scripted runs keep their reminders in the data folder and leave the desktop's timers alone.
@@ -109,8 +119,16 @@ int main(int argc, char** argv) {
     DesktopNotify notify(data_dir, icon, engine.log(), std::move(launcher));
     engine.services().notify = &notify;
     engine.random().seed(windowed ? std::random_device{}() : settings.seed);
-    register_town_scene(engine, std::move(data), TownOptions{settings.cheats, settings.show_fps});
-    engine.load_scene_now("town");
+    const OnlineOptions online_options{settings.title_id, settings.privacy_url};
+    register_menu_scene(engine, online_options);
+    register_town_scene(engine, std::move(data),
+                        TownOptions{settings.cheats, settings.show_fps, online_options});
+    if (!engine.has_scene(settings.start_scene)) {
+        std::cerr << "shopstreet: --start-scene wants menu or town, not " << settings.start_scene
+                  << "\n";
+        return 2;
+    }
+    engine.load_scene_now(settings.start_scene);
 
     if (settings.headless) {
         return run_script(engine, script, settings.frame_seconds, std::cout, std::cerr).exit_code;

@@ -101,8 +101,10 @@ std::optional<std::vector<ScriptLine>> parse_script(std::istream& in, std::strin
                 return fail("scene wants one scene name");
             }
             out.target = rest;
-        } else if (verb == "kill" || verb == "state") {
-            out.verb = verb == "kill" ? ScriptVerb::Kill : ScriptVerb::State;
+        } else if (verb == "kill" || verb == "state" || verb == "settle") {
+            out.verb = verb == "kill"    ? ScriptVerb::Kill
+                       : verb == "state" ? ScriptVerb::State
+                                         : ScriptVerb::Settle;
             if (!rest.empty()) {
                 return fail(verb + " takes nothing after it");
             }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-enum class ScriptVerb { Frames, Seconds, Tap, Type, Event, Kill, Print, State, Scene };
+enum class ScriptVerb { Frames, Seconds, Tap, Type, Event, Kill, Print, State, Scene, Settle };
 
 struct ScriptLine {
     int number = 0;

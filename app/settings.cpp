@@ -37,6 +37,33 @@ bool read_size(const std::string& text, int& width, int& height) {
     return true;
 }
 
+// An http or https address with a host, an optional port from 1 to 65535 and an optional path.
+bool is_server_url(const std::string& url) {
+    std::string rest;
+    if (url.starts_with("http://")) {
+        rest = url.substr(7);
+    } else if (url.starts_with("https://")) {
+        rest = url.substr(8);
+    } else {
+        return false;
+    }
+    const std::string authority = rest.substr(0, rest.find('/'));
+    const auto colon = authority.rfind(':');
+    const bool bracketed = authority.starts_with('[');
+    const bool has_port = colon != std::string::npos && (!bracketed || authority[colon - 1] == ']');
+    const std::string host = has_port ? authority.substr(0, colon) : authority;
+    if (host.empty() || host.find_first_of(" @?#") != std::string::npos) {
+        return false;
+    }
+    if (has_port) {
+        uint64_t port = 0;
+        if (!read_number(authority.substr(colon + 1), port) || port < 1 || port > 65535) {
+            return false;
+        }
+    }
+    return rest.find_first_of(" \t\r\n") == std::string::npos;
+}
+
 }  // namespace
 
 std::string usage_text() {
@@ -51,6 +78,9 @@ std::string usage_text() {
            "  --offline                 run with no server at all\n"
            "  --service-time T          the in-process server's time service answers this fixed\n"
            "                            time: HH:MM:SS today (UTC) or 2026-12-23T10:00:00Z\n"
+           "  --title-id ID             the game's id at the server (default shopstreet)\n"
+           "  --privacy-url URL         where the menu's privacy policy link leads\n"
+           "  --start-scene NAME        the first scene: menu (default) or town\n"
            "  --seed N                  random seed of a headless run (default 1)\n"
            "  --frame-seconds F         frame step of a headless run (default 1/60)\n"
            "  --cheats                  show the cheat controls\n"
@@ -107,6 +137,22 @@ std::optional<Settings> parse_settings(const std::vector<std::string>& args, std
                 error = "--service-time wants HH:MM:SS or YYYY-MM-DDTHH:MM:SSZ, not " + v;
                 return std::nullopt;
             }
+        } else if (a == "--title-id") {
+            if (!value(s.title_id)) {
+                return std::nullopt;
+            }
+            if (s.title_id.empty()) {
+                error = "--title-id wants a name";
+                return std::nullopt;
+            }
+        } else if (a == "--privacy-url") {
+            if (!value(s.privacy_url)) {
+                return std::nullopt;
+            }
+        } else if (a == "--start-scene") {
+            if (!value(s.start_scene)) {
+                return std::nullopt;
+            }
         } else if (a == "--size") {
             if (!value(v)) {
                 return std::nullopt;
@@ -143,6 +189,13 @@ std::optional<Settings> parse_settings(const std::vector<std::string>& args, std
     }
     if (s.headless && !s.screenshot.empty()) {
         error = "--headless and --screenshot do not go together";
+        return std::nullopt;
+    }
+    if (!s.server.empty() && !is_server_url(s.server)) {
+        error =
+            "--server wants an http:// or https:// address such as http://127.0.0.1:8080, "
+            "not " +
+            s.server;
         return std::nullopt;
     }
     if (s.offline && !s.server.empty()) {

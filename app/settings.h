@@ -15,6 +15,10 @@ struct Settings {
     int screenshot_height = 1920;
     std::string data_dir;
     std::string server;
+    // The game's identifier at the account service, and the embedded server's only title.
+    std::string title_id = "shopstreet";
+    std::string privacy_url = "https://shopstreet.example/privacy";
+    std::string start_scene = "menu";
     uint64_t seed = 1;
     float frame_seconds = 1.0f / 60.0f;
     bool offline = false;

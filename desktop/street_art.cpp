@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "core/town_layout.h"
 #include "desktop/art.h"
 
 namespace desktop {
@@ -11,15 +12,39 @@ namespace desktop {
 namespace {
 
 constexpr Rgba kInk = hex(0x4A5A4A);
-// The walks run along the shoppers' rows of the town: the people container stands at canvas
-// y 60 scaled 0.85, its rows at 460, 185, -70, -340, -610 and -880; counted here in canvas
-// units from the top of the 1920-unit canvas. Lots stand on the walk, 170 units tall.
-constexpr std::array<float, 6> kWalks = {509, 742.75f, 959.5f, 1189, 1418.5f, 1648};
-// Between the lots of a row (200 wide at canvas x -390, -130, 130 and 390) the lawn shows.
-constexpr std::array<float, 3> kGaps = {280, 540, 800};
+constexpr float kWidth = town_layout::kCanvasWidth;
+constexpr float kHeight = town_layout::kCanvasHeight;
+
+// Walks and lawn gaps in canvas units counted from the top-left corner, as the painter draws.
+constexpr float from_top(float canvas_y) {
+    return kHeight / 2 - canvas_y;
+}
+constexpr float from_left(float canvas_x) {
+    return kWidth / 2 + canvas_x;
+}
+
+// The walks run along the shoppers' rows of the town, so shoppers tread the pavement.
+constexpr std::array<float, town_layout::kLotRows> walks() {
+    std::array<float, town_layout::kLotRows> y{};
+    for (int row = 0; row < town_layout::kLotRows; ++row) {
+        y[static_cast<std::size_t>(row)] = from_top(town_layout::row_canvas_y(row));
+    }
+    return y;
+}
+constexpr std::array<float, town_layout::kLotRows> kWalks = walks();
+
+// Between the lots of a row the lawn shows, with a tree or a lamp in each gap.
+constexpr std::array<float, town_layout::kLotsPerRow - 1> gaps() {
+    std::array<float, town_layout::kLotsPerRow - 1> x{};
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        x[i] = from_left((town_layout::kLotColumns[i] + town_layout::kLotColumns[i + 1]) / 2);
+    }
+    return x;
+}
+constexpr std::array<float, town_layout::kLotsPerRow - 1> kGaps = gaps();
 
 void sky(Paint& p) {
-    p.rect(0, 0, 1080, 330, gradient(hex(0xA8DEFA), hex(0xE2F5FF)));
+    p.rect(0, 0, kWidth, 330, gradient(hex(0xA8DEFA), hex(0xE2F5FF)));
     for (const Point& c : {Point{170, 200}, Point{640, 150}, Point{930, 230}}) {
         p.ellipse(c.x, c.y, 70, 24, solid(Rgba{1, 1, 1, 0.85f}));
         p.circle(c.x - 25, c.y - 16, 28, solid(Rgba{1, 1, 1, 0.85f}));
@@ -35,8 +60,8 @@ void sky(Paint& p) {
             p.rect(x + 52, wy, x + 64, wy + 10, solid(Rgba{1, 1, 1, 0.4f}));
         }
     }
-    p.rect(0, 318, 1080, 345, solid(hex(0x7DBF62)));
-    for (float x = 10; x < 1080; x += 36) {
+    p.rect(0, 318, kWidth, 345, solid(hex(0x7DBF62)));
+    for (float x = 10; x < kWidth; x += 36) {
         p.circle(x, 322, 20, solid(hex(0x72B558)));
     }
 }
@@ -62,17 +87,17 @@ void lamp(Paint& p, float x, float base) {
 void walk(Paint& p, float y) {
     const Rgba pavement = hex(0xEDE5D5);
     const Rgba kerb = hex(0xC9C0AE);
-    p.rect(0, y - 18, 1080, y - 14, solid(hex(0xB9AE98)));
-    p.rect(0, y - 14, 1080, y + 22, gradient(lighter(pavement, 0.2f), pavement));
-    for (float x = 0; x < 1080; x += 48) {
+    p.rect(0, y - 18, kWidth, y - 14, solid(hex(0xB9AE98)));
+    p.rect(0, y - 14, kWidth, y + 22, gradient(lighter(pavement, 0.2f), pavement));
+    for (float x = 0; x < kWidth; x += 48) {
         p.line({x, y - 14}, {x, y + 22}, 2, solid(darker(pavement, 0.08f)));
     }
-    p.rect(0, y + 22, 1080, y + 28, solid(kerb));
-    p.rect(0, y + 28, 1080, y + 60, gradient(hex(0x6B7480), hex(0x5B6470)));
-    for (float x = 16; x < 1080; x += 80) {
+    p.rect(0, y + 22, kWidth, y + 28, solid(kerb));
+    p.rect(0, y + 28, kWidth, y + 60, gradient(hex(0x6B7480), hex(0x5B6470)));
+    for (float x = 16; x < kWidth; x += 80) {
         p.round_rect(x, y + 42, x + 44, y + 46, 2, solid(Rgba{1, 1, 1, 0.8f}));
     }
-    p.rect(0, y + 60, 1080, y + 65, solid(kerb));
+    p.rect(0, y + 60, kWidth, y + 65, solid(kerb));
 }
 
 void lawn_details(Paint& p, float top, float bottom, int row) {
@@ -100,23 +125,23 @@ void paint_street(Paint& p) {
     const float h = static_cast<float>(p.height());
     p.set_frame({});
     p.fill_all(hex(0x93CE76));
-    const float scale = std::min(w / 1080, h / 1920);
-    p.set_frame({(w - 1080 * scale) / 2, (h - 1920 * scale) / 2, scale});
-    p.rect(0, 330, 1080, 1920, gradient(hex(0x9FD982), hex(0x86C56C)));
+    const float scale = std::min(w / kWidth, h / kHeight);
+    p.set_frame({(w - kWidth * scale) / 2, (h - kHeight * scale) / 2, scale});
+    p.rect(0, 330, kWidth, kHeight, gradient(hex(0x9FD982), hex(0x86C56C)));
     sky(p);
     float lawn_top = 345;
     for (std::size_t i = 0; i < kWalks.size(); ++i) {
         lawn_details(p, lawn_top + 10, kWalks[i] - 30, static_cast<int>(i));
         lawn_top = kWalks[i] + 65;
     }
-    lawn_details(p, lawn_top + 10, 1910, 6);
+    lawn_details(p, lawn_top + 10, kHeight - 10, 6);
     // Trees stand on the lawns between shops; lamps light the walks.
     for (std::size_t i = 0; i < kWalks.size(); ++i) {
         const float base = kWalks[i] - 18;
-        tree(p, kGaps[i % 3], base);
+        tree(p, kGaps[i % kGaps.size()], base);
         tree(p, i % 2 == 0 ? 30 : 1050, base);
         walk(p, kWalks[i]);
-        lamp(p, kGaps[(i + 1) % 3], kWalks[i] + 4);
+        lamp(p, kGaps[(i + 1) % kGaps.size()], kWalks[i] + 4);
     }
 }
 

@@ -29,4 +29,9 @@ void MainThreadQueue::drain() {
     }
 }
 
+bool MainThreadQueue::has_work() const {
+    std::lock_guard lock(mutex_);
+    return !work_.empty();
+}
+
 }  // namespace engine

@@ -37,9 +37,8 @@ class GameObject_PlayingLot : public engine::ComponentBase<GameObject_PlayingLot
 
     // Selection and merging.
     void f_LotSelect();
-    void f_BuildingMerge(int p_MainBuilding, int p_Merge1, int p_Merge2, int p_Combine1,
-                         int p_Combine2);
-    void f_BuildingMerge(int p_MainBuilding, int p_Merge1, int p_Combine1);
+    // The merge attempt for a selected shop of kind p_MainBuilding on this lot; the town's rules
+    // (core/town_rules.h) name the kinds it merges and combines with.
     void f_BuildingMerge(int p_MainBuilding);
 
     // Production and spawning.

@@ -1,19 +1,16 @@
 // A lot's frame: its look, its registry mirror, then sending shoppers and making goods.
 #include <algorithm>
-#include <iterator>
 #include <string>
 
 #include "core/item_kind.h"
 #include "core/manager_gamemanager.h"
+#include "core/town_layout.h"
 #include "lots/gameobject_playinglot.h"
 #include "powerups/manager_powerups.h"
 #include "shoppers/gameobject_people.h"
 
 namespace {
 
-// Local y of the shopper row in front of each row of four lots.
-constexpr float kRowHeights[] = {460, 185, -70, -340, -610, -880};
-constexpr int kLotsPerRow = 4;
 // However strong the power-ups, a lot waits at least this long between two shoppers or goods.
 constexpr float kShortestInterval = 1;
 
@@ -89,9 +86,9 @@ void GameObject_PlayingLot::f_SpawnPeople(int p_Shoppers) {
 
     t_TemporaryPosition.x = shopper.transform().local_position.x;
     t_TemporaryPosition.z = shopper.transform().local_position.z;
-    const int row = m_Index / kLotsPerRow;
-    if (m_Index >= 0 && row < static_cast<int>(std::size(kRowHeights))) {
-        t_TemporaryPosition.y = kRowHeights[row];
+    const int row = town_layout::row_of_lot(m_Index);
+    if (m_Index >= 0 && town_layout::is_street_row(row)) {
+        t_TemporaryPosition.y = town_layout::kShopperRows[static_cast<std::size_t>(row)];
     }
     t_TemporaryPeople->transform().local_position = t_TemporaryPosition;
 

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "core/manager_gamemanager.h"
+#include "core/town_rules.h"
 #include "lots/class_buildings.h"
 #include "lots/gameobject_playinglot.h"
 
@@ -15,34 +16,6 @@ struct Look {
 constexpr Look kNormal{{1, 1, 1, 1}, true};
 constexpr Look kDimmed{{0.3f, 0.3f, 0.3f, 0.75f}, false};
 constexpr Look kDemolition{{1, 0.15f, 0.25f, 1}, true};
-
-// The kinds a shop at its maximum level combines with, by the selected kind's index.
-bool is_partner(int selected, int other) {
-    switch (selected) {
-        case 0:
-            return other == 1 || other == 2;
-        case 1:
-            return other == 0 || other == 2;
-        case 2:
-            return other == 0 || other == 1;
-        case 3:
-            return other == 4;
-        case 4:
-            return other == 3;
-        default:
-            return false;
-    }
-}
-
-// The catalogue index whose name is `name` among the kinds that combine, or -1.
-int combining_kind(const std::vector<c_Building>& kinds, const std::string& name) {
-    for (int k = 0; k < 5 && k < static_cast<int>(kinds.size()); ++k) {
-        if (kinds[k].m_BuildingName == name) {
-            return k;
-        }
-    }
-    return -1;
-}
 
 }  // namespace
 
@@ -60,10 +33,12 @@ void GameObject_PlayingLot::f_SelectingConditions() {
         look = same_shop ? &kNormal : &kDimmed;
     } else if (gm.m_SelectingState == 1) {
         if (m_CurrentLevel == max_level) {
-            // A selected mall has no partner: lots at their maximum keep the look they had.
-            const int selected = combining_kind(kinds, gm.m_SelectedLotName);
-            if (selected >= 0) {
-                look = is_partner(selected, combining_kind(kinds, m_LotName)) ? &kNormal : &kDimmed;
+            // A selected shop without partners (the mall): lots at their maximum keep the look
+            // they had.
+            if (town_rules::has_partner(gm.m_SelectedLotName)) {
+                const bool partner =
+                    !town_rules::combined_kind(gm.m_SelectedLotName, m_LotName).empty();
+                look = partner ? &kNormal : &kDimmed;
             }
         } else if (m_CurrentLevel < max_level) {
             look = same_shop ? &kNormal : &kDimmed;

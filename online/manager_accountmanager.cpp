@@ -1,5 +1,20 @@
-// The account's class-wide fields, which live for the whole process.
+// The account manager: tells a first play on the device from a returning one.
 #include "online/manager_accountmanager.h"
 
+#include "platform/prefs.h"
+
 bool Manager_AccountManager::m_FirstTime = false;
-std::string Manager_AccountManager::m_Username;
+std::optional<std::string> Manager_AccountManager::m_Username;
+
+// Only the key's presence counts; its value is never read.
+void Manager_AccountManager::start() {
+    if (!engine().prefs().has_key("FirstTimePlaying")) {
+        m_FirstTime = true;
+    }
+}
+
+// An absent name is written as empty text: the service never stores an empty name.
+void Manager_AccountManager::write_state(engine::StateWriter& out) const {
+    out.field("m_FirstTime", m_FirstTime);
+    out.field("m_Username", m_Username.value_or(std::string()));
+}

@@ -1,11 +1,19 @@
-// The account's class-wide fields: whether this is the first play on the device, and the name.
+// What the game knows about the player across scenes: a first play, and the display name.
 #pragma once
 
+#include <optional>
 #include <string>
 
-class Manager_AccountManager {
+#include "platform/engine.h"
+
+class Manager_AccountManager : public engine::ComponentBase<Manager_AccountManager> {
   public:
-    // True on the first play on the device, until the tutorial has been opened.
+    // True when "FirstTimePlaying" was absent at a start; the first logged-in play clears it.
     static bool m_FirstTime;
-    static std::string m_Username;
+    // The display name as last learnt from the account service; absent until then.
+    static std::optional<std::string> m_Username;
+
+    void start() override;
+    std::string_view state_name() const override { return "Manager_AccountManager"; }
+    void write_state(engine::StateWriter& out) const override;
 };

@@ -1,8 +1,38 @@
-// The backend login's class-wide flag, which the offline check waits for.
+// Logs the device in to the account service, and clears the store on a device's first start.
 #pragma once
 
-class PlayFab_MainLogin {
+#include <string>
+
+#include "online/liveness.h"
+#include "platform/engine.h"
+
+class c_LoginRequest {
   public:
-    // True once the backend login has succeeded in this process; survives scene changes.
+    std::string m_CustomId;
+    bool m_CreateAccount = false;
+};
+
+class PlayFab_MainLogin : public engine::ComponentBase<PlayFab_MainLogin> {
+  public:
+    // True after a successful login, false after a failed one; survives scene changes.
     static bool m_LoggedIn;
+
+    std::string m_TitleID;
+    c_LoginRequest m_Request;
+    engine::Action m_OnLoginSuccess;
+    engine::Action m_OnLoginFailed;
+
+    // Creation: the one-time wipe, before any other component of the scene restores its data.
+    void awake() override;
+    // Start: sends the login with the device's identifier.
+    void start() override;
+    void remap(const engine::CloneMap& map) override;
+    std::string_view state_name() const override { return "PlayFab_MainLogin"; }
+    void write_state(engine::StateWriter& out) const override;
+
+  private:
+    void f_LoginSucceeded();
+    void f_LoginFailed(const std::string& p_Report);
+
+    Liveness t_Alive;
 };

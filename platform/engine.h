@@ -18,6 +18,7 @@
 
 class Http;
 class Notify;
+class Backend;
 class Prefs;
 
 namespace engine {
@@ -596,9 +597,11 @@ class MainThreadQueue {
     // Runs everything posted so far; called by the frame loop. When one throws, the exception
     // goes on to the caller and the work after it waits for the next drain.
     void drain();
+    // Whether anything waits for the next drain; safe from any thread.
+    bool has_work() const;
 
   private:
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::vector<std::function<void()>> work_;
 };
 
@@ -630,6 +633,10 @@ struct Services {
     // Null when the game runs without them (offline, or a test that gives none).
     Http* http = nullptr;
     Notify* notify = nullptr;
+    // The game's account and leaderboard service; null when the game runs offline.
+    Backend* backend = nullptr;
+    // Whether an asynchronous request is still on its way; the driver's `settle` waits on it.
+    std::function<bool()> requests_pending;
 };
 
 // ---------------------------------------------------------------------------------------------

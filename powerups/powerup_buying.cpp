@@ -3,6 +3,8 @@
 #include <string>
 
 #include "core/manager_gamemanager.h"
+#include "core/number_format.h"
+#include "lots/gameobject_playinglot.h"
 #include "platform/prefs.h"
 #include "powerups/manager_powerups.h"
 
@@ -42,11 +44,13 @@ void Manager_PowerUps::update() {
 }
 
 void Manager_PowerUps::f_Pricing(c_BasePowerUps& m_DefinePrice) {
-    // Linear in the levels bought and never rounded: money is compared with the exact price.
+    // Linear in the levels bought. The growth stays in single precision, as it always has, so
+    // the raw price can miss a whole number by a hair (240.0000035762787); a player pays whole
+    // coins, rounded like shop prices, and the price compared, paid and shown is that one.
     const float g = m_DefinePrice.m_PriceGrowth / 100.0f;
-    m_DefinePrice.m_Price =
-        m_DefinePrice.m_BasePrice +
-        (m_DefinePrice.m_BasePrice * m_DefinePrice.m_Bought) * static_cast<double>(g);
+    m_DefinePrice.m_Price = round_half_even(m_DefinePrice.m_BasePrice +
+                                            (m_DefinePrice.m_BasePrice * m_DefinePrice.m_Bought) *
+                                                static_cast<double>(g));
 }
 
 bool Manager_PowerUps::f_BuyingFormula(c_BasePowerUps& m_DefinePrice, float m_AddsValue) {
@@ -73,6 +77,11 @@ bool Manager_PowerUps::f_BuyingFormula(c_BasePowerUps& m_DefinePrice, float m_Ad
     for (std::size_t k = 0; k < gm.m_LotName.size(); ++k) {
         if (gm.m_LotName[k] == name && gm.m_LotLevels.at(k) < level) {
             gm.m_LotLevels[k] = level;
+            // The lifted shop earns at its new level at once, as a merged one does.
+            if (k < gm.m_LotsList.size()) {
+                gm.m_LotsList[k]->f_UpdateImage();
+                gm.m_LotsList[k]->f_UpdateBuildingData();
+            }
         }
     }
     gm.f_SaveCurrentDuration();

@@ -1,9 +1,10 @@
-// Reads buildings.json: the six building kinds in their fixed order, with one entry per level.
+// Reads buildings.json: the six building kinds, the buyable three first, with one entry per level.
 #include <array>
 #include <string>
 #include <vector>
 
 #include "core/item_kind.h"
+#include "core/town_rules.h"
 #include "scenes/data_files.h"
 
 using nlohmann::json;
@@ -103,6 +104,28 @@ BuildingKindData read_kind(const DataReader& in, const json& kind, std::size_t i
     return k;
 }
 
+bool has_kind(const std::vector<BuildingKindData>& buildings, std::string_view name) {
+    for (const BuildingKindData& kind : buildings) {
+        if (kind.name == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Merging and combining find kinds by name, so the combined kinds may stand in any order after
+// the buyable three, but every kind the town's rules name must be there.
+void check_combinations(const DataReader& in, const std::vector<BuildingKindData>& buildings) {
+    for (const town_rules::Combination& c : town_rules::kCombinations) {
+        for (const std::string_view name : {c.one, c.other, c.result}) {
+            in.require(has_kind(buildings, name), "kinds",
+                       "must hold a kind named \"" + std::string(name) +
+                           "\": " + std::string(c.one) + " and " + std::string(c.other) +
+                           " combine into " + std::string(c.result));
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<BuildingKindData> read_buildings(const DataReader& in, const json& root,
@@ -122,5 +145,6 @@ std::vector<BuildingKindData> read_buildings(const DataReader& in, const json& r
                            " share it)");
         }
     }
+    check_combinations(in, buildings);
     return buildings;
 }

@@ -40,6 +40,9 @@ void make_bottom_bar(TownBuild& town);
 void make_popups(TownBuild& town);
 // The power-up panel with its eleven rows, shut at start.
 void make_powerup_panel(TownBuild& town);
+// The leaderboard's manager, its panel (shut at start) and the button on the top bar that opens
+// it.
+void make_leaderboard_panel(TownBuild& town);
 // The offline earnings panel and the tutorial viewer, both shut until the offline check.
 void make_offline_panel(TownBuild& town);
 void make_tutorial(TownBuild& town);

@@ -1,5 +1,6 @@
 // Copies the tuning data into the catalogue and power-up records the scene's managers hold.
 #include "scenes/town_catalogues.h"
+#include "core/number_format.h"
 #include "lots/class_buildings.h"
 #include "powerups/manager_powerups.h"
 #include "shoppers/class_people.h"
@@ -54,11 +55,12 @@ c_People people_kind(const PeopleKindData& kind) {
     return p;
 }
 
-// The first level's price is on show before the first pricing pass.
+// The first level's price is on show before the first pricing pass, in whole coins as that pass
+// gives it.
 c_BasePowerUps record(const PowerUpData& data) {
     c_BasePowerUps r;
     r.m_BasePrice = data.base_price;
-    r.m_Price = data.base_price;
+    r.m_Price = round_half_even(data.base_price);
     r.m_PriceGrowth = data.price_growth;
     r.m_Value = data.value;
     r.m_MaxLevel = data.max_level;

@@ -6,11 +6,11 @@
 
 #include "core/manager_achievements.h"
 #include "core/manager_gamemanager.h"
+#include "core/town_layout.h"
 #include "lots/class_buildings.h"
 #include "powerups/manager_powerups.h"
 #include "scenes/town_build.h"
 #include "scenes/town_catalogues.h"
-#include "scenes/town_layout.h"
 #include "shell/camera_resolutionscaler.h"
 #include "shell/utility_fpscounter.h"
 #include "shoppers/class_people.h"
@@ -19,10 +19,12 @@
 
 namespace {
 
-// Catalogues register before anything reads them, the power-ups restore before the game
-// manager prices shops from the discounts, and the game manager restores the town last.
+// The login's one-time wipe comes before every restore; catalogues register before anything
+// reads them, the power-ups restore before the game manager prices shops from the discounts,
+// and the game manager restores the town last.
 void make_managers(TownBuild& town) {
     engine::Scene& scene = town.scene;
+    make_account_objects(scene, town.options.online);
     town.buildings = &scene.create("Class_Buildings").add<Class_Buildings>();
     town.people = &scene.create("Class_People").add<Class_People>();
     town.powerups = &scene.create("Manager_PowerUps").add<Manager_PowerUps>();
@@ -75,6 +77,7 @@ void build_town(engine::Scene& scene, const TownData& data, const TownOptions& o
     make_bottom_bar(town);
     make_popups(town);
     make_powerup_panel(town);
+    make_leaderboard_panel(town);
     make_offline_panel(town);
     make_tutorial(town);
     make_fps_counter(town);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/engine.h"
+#include "scenes/online_objects.h"
 #include "scenes/town_data.h"
 
 struct TownOptions {
@@ -9,6 +10,7 @@ struct TownOptions {
     bool cheats = false;
     // Shows the frame-time display from the start (F3 toggles it in the window).
     bool show_fps = false;
+    OnlineOptions online;
 };
 
 void build_town(engine::Scene& scene, const TownData& data, const TownOptions& options);

@@ -3,16 +3,13 @@
 #include <string>
 
 #include "core/manager_gamemanager.h"
+#include "core/town_layout.h"
 #include "lots/gameobject_playinglot.h"
 #include "scenes/town_build.h"
-#include "scenes/town_layout.h"
 #include "scenes/ui_kit.h"
 #include "shoppers/gameobject_people.h"
 
 namespace {
-
-constexpr int kLotRows = 6;
-constexpr int kLotsPerRow = 4;
 
 // Behind everything on the canvas, so a tap on the street between lots clears a selection.
 void make_backdrop(TownBuild& town) {
@@ -22,9 +19,8 @@ void make_backdrop(TownBuild& town) {
 }
 
 void make_lot(TownBuild& town, engine::GameObject& container, int index) {
-    const int row = index / kLotsPerRow;
-    const float x = town_layout::kLotColumns[static_cast<std::size_t>(index % kLotsPerRow)];
-    const float y = town_layout::row_canvas_y(row) + town_layout::kLotAboveRow;
+    const float x = town_layout::lot_canvas_x(index);
+    const float y = town_layout::lot_canvas_y(index);
     engine::Button& button =
         ui::button(container, "Lot" + std::to_string(index), town.data.buildings.at(0).empty_lot, x,
                    y, town_layout::kLotWidth, town_layout::kLotHeight);
@@ -64,7 +60,7 @@ void make_shopper_templates(TownBuild& town) {
 void make_street(TownBuild& town) {
     make_backdrop(town);
     engine::GameObject& lots = town.canvas->create_child("Lots");
-    for (int i = 0; i < kLotRows * kLotsPerRow; ++i) {
+    for (int i = 0; i < town_layout::kLotCount; ++i) {
         make_lot(town, lots, i);
     }
     town.gm->m_LotsContainer = &lots;

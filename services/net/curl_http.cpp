@@ -3,7 +3,11 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <mutex>
 #include <stdexcept>
 #include <vector>
@@ -21,6 +25,17 @@ std::string trim(std::string text) {
         ++first;
     }
     return text.substr(first);
+}
+
+// The time limit in whole milliseconds, 0 for none. A limit beyond what curl's counter holds
+// (some 24 days) is held to it, rather than overflowing the conversion.
+long timeout_milliseconds(double seconds) {
+    constexpr double kLargest = static_cast<double>(std::numeric_limits<int32_t>::max());
+    if (!(seconds > 0)) {
+        return 0;
+    }
+    const double milliseconds = std::ceil(seconds * 1000);
+    return static_cast<long>(std::min(milliseconds, kLargest));
 }
 
 }  // namespace
@@ -74,9 +89,8 @@ struct CurlHttp::Exchange {
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Exchange::on_header);
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-        if (request.timeout_seconds > 0) {
-            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
-                             static_cast<long>(request.timeout_seconds * 1000));
+        if (const long limit = timeout_milliseconds(request.timeout_seconds); limit > 0) {
+            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, limit);
         }
         if (!ca_file.empty()) {
             curl_easy_setopt(easy, CURLOPT_CAINFO, ca_file.c_str());

@@ -14,7 +14,7 @@ namespace {
 using nlohmann::json;
 
 // A backend call that takes longer than this is reported as a network failure.
-constexpr double kTimeoutSeconds = 30;
+constexpr double kTimeoutSeconds = 10;
 
 BackendErrorKind kind_of(const std::string& code, int status) {
     if (code == "InvalidParameter") {
@@ -104,9 +104,8 @@ HttpBackend::HttpBackend(Http& http, engine::MainThreadQueue& main_thread, std::
 }
 
 template <class T, class Parse>
-void HttpBackend::call(std::string method, std::string path, std::string body, bool needs_session,
-                       Callback<T> done, Parse parse) {
-    if (needs_session && ticket_->empty()) {
+void HttpBackend::call(CallParts parts, Callback<T> done, Parse parse) {
+    if (parts.needs_session && ticket_->empty()) {
         BackendResult<T> result;
         result.error = BackendError{BackendErrorKind::NotAuthenticated, 0,
                                     "NotAuthenticated: not logged in", 0};
@@ -114,19 +113,20 @@ void HttpBackend::call(std::string method, std::string path, std::string body, b
         return;
     }
     HttpRequest request;
-    request.method = std::move(method);
-    request.url = base_url_ + path;
+    request.method = parts.method;
+    request.url = base_url_ + parts.path;
     request.timeout_seconds = kTimeoutSeconds;
     request.headers.emplace_back("Accept", "application/json");
     if (request.method == "POST") {
         request.headers.emplace_back("Content-Type", "application/json");
-        request.body = std::move(body);
+        request.body = parts.body;
     }
-    if (needs_session) {
+    if (parts.needs_session) {
         request.headers.emplace_back("Authorization", "Bearer " + *ticket_);
     }
-    http_.send(std::move(request), [done, parse, ticket = ticket_, sent = *ticket_,
-                                    url = base_url_ + path](HttpResponse response) {
+    http_.send(std::move(request), [this, alive = std::weak_ptr<const bool>(alive_), parts, done,
+                                    parse, ticket = ticket_, sent = *ticket_,
+                                    url = base_url_ + parts.path](HttpResponse response) {
         BackendResult<T> result;
         if (response.status == 200) {
             try {
@@ -138,20 +138,52 @@ void HttpBackend::call(std::string method, std::string path, std::string body, b
             }
         } else {
             result.error = error_from(response, url);
-            // A ticket the server no longer knows is dropped, unless a newer login replaced it.
+            // A ticket the server no longer knows is dropped, unless a newer login
+            // replaced it.
             if (result.error->kind == BackendErrorKind::NotAuthenticated && *ticket == sent) {
                 ticket->clear();
+            }
+            if (parts.needs_session && !parts.retried && response.status == 401 &&
+                !alive.expired()) {
+                log_in_again_and_retry(parts, *result.error, done, parse);
+                return;
             }
         }
         done(result);
     });
 }
 
+template <class T, class Parse>
+void HttpBackend::log_in_again_and_retry(CallParts parts, BackendError refusal, Callback<T> done,
+                                         Parse parse) {
+    parts.retried = true;
+    if (!ticket_->empty()) {
+        // A newer login already opened a session: the call only needs sending again.
+        call<T>(std::move(parts), std::move(done), std::move(parse));
+        return;
+    }
+    if (custom_id_.empty()) {
+        done(BackendResult<T>{refusal, {}});
+        return;
+    }
+    login_with_custom_id(custom_id_, create_account_,
+                         [this, alive = std::weak_ptr<const bool>(alive_), parts, refusal, done,
+                          parse](const BackendResult<BackendLogin>& login) {
+                             if (!login.ok() || alive.expired()) {
+                                 done(BackendResult<T>{login.ok() ? refusal : *login.error, {}});
+                                 return;
+                             }
+                             call<T>(parts, done, parse);
+                         });
+}
+
 void HttpBackend::login_with_custom_id(std::string custom_id, bool create_account,
                                        Callback<BackendLogin> done) {
     const json body = {
         {"title_id", title_id_}, {"custom_id", custom_id}, {"create_account", create_account}};
-    call<BackendLogin>("POST", "/api/v1/login", body.dump(), false, std::move(done),
+    custom_id_ = std::move(custom_id);
+    create_account_ = create_account;
+    call<BackendLogin>({"POST", "/api/v1/login", body.dump(), false}, std::move(done),
                        [](const json& answer, std::string& ticket) {
                            BackendLogin login{answer.at("player_id").get<std::string>(),
                                               answer.at("newly_created").get<bool>()};
@@ -161,7 +193,7 @@ void HttpBackend::login_with_custom_id(std::string custom_id, bool create_accoun
 }
 
 void HttpBackend::get_account_info(Callback<BackendAccount> done) {
-    call<BackendAccount>("GET", "/api/v1/account", {}, true, std::move(done),
+    call<BackendAccount>({"GET", "/api/v1/account", {}, true}, std::move(done),
                          [](const json& answer, std::string&) {
                              return BackendAccount{answer.at("player_id").get<std::string>(),
                                                    optional_text(answer.at("display_name"))};
@@ -170,7 +202,7 @@ void HttpBackend::get_account_info(Callback<BackendAccount> done) {
 
 void HttpBackend::update_display_name(std::string display_name, Callback<std::string> done) {
     const json body = {{"display_name", display_name}};
-    call<std::string>("POST", "/api/v1/display-name", body.dump(), true, std::move(done),
+    call<std::string>({"POST", "/api/v1/display-name", body.dump(), true}, std::move(done),
                       [](const json& answer, std::string&) {
                           return answer.at("display_name").get<std::string>();
                       });
@@ -183,7 +215,7 @@ void HttpBackend::update_statistics(std::vector<StatisticUpdate> statistics,
         list.push_back({{"name", statistic.name}, {"value", statistic.value}});
     }
     const json body = {{"statistics", std::move(list)}};
-    call<BackendDone>("POST", "/api/v1/statistics", body.dump(), true, std::move(done),
+    call<BackendDone>({"POST", "/api/v1/statistics", body.dump(), true}, std::move(done),
                       [](const json&, std::string&) { return BackendDone{}; });
 }
 
@@ -194,7 +226,7 @@ void HttpBackend::get_leaderboard(LeaderboardQuery query,
                              "&start=" + std::to_string(query.start_position) +
                              "&max=" + std::to_string(query.max_entries);
     call<std::vector<LeaderboardEntry>>(
-        "GET", path, {}, true, std::move(done), [](const json& answer, std::string&) {
+        {"GET", path, {}, true}, std::move(done), [](const json& answer, std::string&) {
             std::vector<LeaderboardEntry> entries;
             for (const json& entry : answer.at("entries")) {
                 entries.push_back({entry.at("position").get<int32_t>(),

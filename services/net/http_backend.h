@@ -28,9 +28,24 @@ class HttpBackend : public Backend {
                          Callback<std::vector<LeaderboardEntry>> done) override;
 
   private:
+    // A call's parts, kept so that a call refused for a lost session can be sent again.
+    struct CallParts {
+        std::string method;
+        std::string path;
+        std::string body;
+        bool needs_session = false;
+        // Whether this is already the one try after logging in again.
+        bool retried = false;
+    };
+
     template <class T, class Parse>
-    void call(std::string method, std::string path, std::string body, bool needs_session,
-              Callback<T> done, Parse parse);
+    void call(CallParts parts, Callback<T> done, Parse parse);
+    // A session the server no longer knows (it expired, or the server restarted) is opened
+    // again with the last login's custom id, and the call is sent once more; a second refusal
+    // is the answer.
+    template <class T, class Parse>
+    void log_in_again_and_retry(CallParts parts, BackendError refusal, Callback<T> done,
+                                Parse parse);
 
     Http& http_;
     engine::MainThreadQueue& main_thread_;
@@ -39,6 +54,11 @@ class HttpBackend : public Backend {
     // The session ticket, kept in memory only and touched on the frame loop only; shared with
     // answers still on their way so that they may outlive the client.
     std::shared_ptr<std::string> ticket_ = std::make_shared<std::string>();
+    // The last login's custom id and account flag, for logging in again; never logged.
+    std::string custom_id_;
+    bool create_account_ = false;
+    // Answers check it before touching the client, which may be gone by the time they arrive.
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 }  // namespace net

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -10,7 +13,8 @@
 namespace {
 
 std::string headless(const TempDir& dir) {
-    return "--headless --script - --data-dir '" + (dir.path() / "data").string() + "'";
+    return "--headless --start-scene town --script - --data-dir '" +
+           (dir.path() / "data").string() + "'";
 }
 
 TEST(Driver, BadUsageExitsWithTwoAndTheUsage) {
@@ -72,10 +76,14 @@ TEST(Driver, StateIsOneJsonLineWithTheManagersAndTime) {
         EXPECT_TRUE(state.contains(manager)) << manager;
     }
     EXPECT_EQ(state["GameObject_PlayingLot"].size(), 24u);
-    const std::string money = run.out.substr(newline + 1);
-    EXPECT_FALSE(money.empty());
+    // The money label shows a first start's money in whole coins, on the line after the state.
+    std::ifstream economy(SHOPSTREET_SOURCE_DIR "/data/economy.json");
+    const double starting_money = nlohmann::json::parse(economy).at("starting_money");
+    EXPECT_EQ(run.out.substr(newline + 1), std::to_string(std::llround(starting_money)) + "\n");
 }
 
+// Offline: the server's answers, the time of day among them, come in real time, which no seed
+// repeats.
 TEST(Driver, SameScriptAndSeedGiveTheSameOutput) {
     const std::string script =
         "frames 10\ntap CheatMoney\nframes 1\ntap ShopButton0\ntap ShopButton1\ntap ShopButton2\n"
@@ -83,7 +91,8 @@ TEST(Driver, SameScriptAndSeedGiveTheSameOutput) {
     std::string first;
     for (int i = 0; i < 2; ++i) {
         TempDir dir;
-        const GameRun run = run_game(headless(dir) + " --seed 7 --cheats", script, dir.path());
+        const GameRun run =
+            run_game(headless(dir) + " --offline --seed 7 --cheats", script, dir.path());
         ASSERT_EQ(run.exit_code, 0) << run.err;
         if (i == 0) {
             first = run.out;

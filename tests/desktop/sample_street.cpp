@@ -5,16 +5,22 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "core/town_layout.h"
+
 namespace sample {
 
 namespace {
 
-constexpr float kCanvasScale = 1.0f / 192;
+constexpr float kCanvasScale = town_layout::kCanvasScale;
 constexpr engine::Color kInk{0.25f, 0.16f, 0.09f, 1};
 constexpr engine::Color kWhite{1, 1, 1, 1};
-// The town's shopper rows in canvas units, and its lot columns.
-constexpr std::array<float, 4> kRows = {451, 217.25f, 0.5f, -229};
-constexpr std::array<float, 4> kColumns = {-390, -130, 130, 390};
+// Canvas y of the town's shopper row r, where its walkers tread and its lots stand above.
+constexpr float row_y(std::size_t r) {
+    return town_layout::row_canvas_y(static_cast<int>(r));
+}
+constexpr float lot_y(std::size_t r) {
+    return row_y(r) + town_layout::kLotAboveRow;
+}
 
 engine::GameObject& place(engine::GameObject& parent, const std::string& name, Spot at, float w,
                           float h) {
@@ -52,7 +58,9 @@ engine::Text& label(engine::GameObject& parent, const std::string& name, const s
 
 void lot(engine::GameObject& canvas, const std::string& name, const std::string& sprite, Spot at,
          int level) {
-    engine::GameObject& shop = pressable(canvas, name, sprite, at, 200, 180).game_object();
+    engine::GameObject& shop =
+        pressable(canvas, name, sprite, at, town_layout::kLotWidth, town_layout::kLotHeight)
+            .game_object();
     if (level > 0) {
         picture(shop, name + "Badge", "ui/badge", {-62, 52}, 84, 40);
         label(shop, name + "Level", std::to_string(level), {-62, 52}, 84, 40, 26, kWhite);
@@ -60,7 +68,8 @@ void lot(engine::GameObject& canvas, const std::string& name, const std::string&
 }
 
 void street(engine::GameObject& canvas) {
-    picture(canvas, "Street", "ui/street", {0, 0}, 1080, 1920);
+    picture(canvas, "Street", "ui/street", {0, 0}, town_layout::kCanvasWidth,
+            town_layout::kCanvasHeight);
     const std::array<std::array<std::pair<const char*, int>, 4>, 4> lots = {{
         {{{"building/photocopy/2", 2},
           {"building/food/4", 4},
@@ -87,12 +96,12 @@ void street(engine::GameObject& canvas) {
     }};
     for (std::size_t r = 0; r < lots.size(); ++r) {
         for (std::size_t c = 0; c < 4; ++c) {
-            lot(canvas, names[r][c], lots[r][c].first, {kColumns[c], kRows[r] + 80},
+            lot(canvas, names[r][c], lots[r][c].first, {town_layout::kLotColumns[c], lot_y(r)},
                 lots[r][c].second);
         }
     }
     canvas.find_child("TintedShop")->get<engine::Image>()->color = {1, 0.6f, 0.6f, 1};
-    picture(canvas, "Selection", "ui/selection", {130, kRows[1] + 80}, 214, 194);
+    picture(canvas, "Selection", "ui/selection", {town_layout::kLotColumns[2], lot_y(1)}, 214, 194);
 
     // Walkers stand on their feet on the pavement, each row's way.
     const std::array<std::tuple<int, float, int>, 7> walkers = {{{0, -300, 0},
@@ -104,7 +113,7 @@ void street(engine::GameObject& canvas) {
                                                                  {9, -200, 2}}};
     for (const auto& [kind, x, row] : walkers) {
         engine::GameObject& walker = place(canvas, "Shopper" + std::to_string(kind),
-                                           {x, kRows[static_cast<std::size_t>(row)]}, 60, 94);
+                                           {x, row_y(static_cast<std::size_t>(row))}, 60, 94);
         walker.transform().pivot = {0.5f, 0};
         walker.add<engine::SpriteRenderer>().sprite = "shopper/" + std::to_string(kind);
     }
@@ -168,7 +177,7 @@ void build(engine::Scene& scene) {
     camera.add<engine::Camera>().projection = portrait_projection();
     engine::GameObject& canvas = scene.create("Canvas");
     canvas.transform().local_scale = {kCanvasScale, kCanvasScale, 1};
-    canvas.transform().size = {1080, 1920};
+    canvas.transform().size = {town_layout::kCanvasWidth, town_layout::kCanvasHeight};
     street(canvas);
     bars(canvas);
     panel(canvas);

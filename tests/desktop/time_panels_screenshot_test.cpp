@@ -20,7 +20,8 @@ namespace {
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
 
-// A town of a few shops, left at 10:00 and opened again at 11:00 by a logged-in player.
+// A town of a few shops, left at 10:00 and opened again at 11:00 by a logged-in returning
+// player.
 class TimePanelsScreenshot : public time_test::FreshProcess {
   protected:
     void SetUp() override {
@@ -38,7 +39,10 @@ class TimePanelsScreenshot : public time_test::FreshProcess {
             gm.f_BuyShops(k);
         }
         prefs_.set_float("m_LogoutHour", 10);
+        // The first play is behind this player, as its logged-in check would have left it.
+        prefs_.set_int("FirstTimePlaying", 0);
         ASSERT_TRUE(engine_.load_scene_now("town"));
+        Manager_AccountManager::m_FirstTime = false;
         PlayFab_MainLogin::m_LoggedIn = true;
     }
 

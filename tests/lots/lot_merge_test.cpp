@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/mini_town.h"
@@ -122,6 +123,117 @@ TEST(LotMerge, DemolitionEmptiesLotsAndStaysInDemolition) {
     EXPECT_EQ(town.lots[4]->m_LevelText->text, "");
     EXPECT_FALSE(town.lots[4]->m_LevelObject->active_self());
     EXPECT_EQ(town.lots[4]->m_BuildingIndexInClass, 4);
+}
+
+// Two taps in one frame reach the lots before any tint can dim the wrong ones, so the rules
+// alone must refuse what the tint would: the shops stay, the selection is cleared.
+struct SameFrameCase {
+    const char* what;
+    int kind_a, level_a, kind_b, level_b;
+};
+
+class TwoTapsInOneFrame : public testing::TestWithParam<SameFrameCase> {};
+
+TEST_P(TwoTapsInOneFrame, JoinNothingTheRulesRefuse) {
+    const SameFrameCase& c = GetParam();
+    mini::MiniTown town;
+    town.build();
+    town.frames(1);
+    town.place(1, c.kind_a, c.level_a);
+    town.place(0, c.kind_b, c.level_b);
+    ASSERT_TRUE(town.tap_lot(1));
+    ASSERT_TRUE(town.tap_lot(0));
+    EXPECT_EQ(town.gm->m_LotName[1], mini::kBuildingNames[c.kind_a]) << c.what;
+    EXPECT_EQ(town.gm->m_LotLevels[1], c.level_a) << c.what;
+    EXPECT_EQ(town.gm->m_LotName[0], mini::kBuildingNames[c.kind_b]) << c.what;
+    EXPECT_EQ(town.gm->m_LotLevels[0], c.level_b) << c.what;
+    EXPECT_EQ(town.gm->m_SelectingState, 0) << c.what;
+    EXPECT_EQ(town.gm->m_SelectedLotName, "None") << c.what;
+    EXPECT_EQ(town.prefs.get_string("LotName0"), mini::kBuildingNames[c.kind_b]) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lots, TwoTapsInOneFrame,
+                         testing::Values(SameFrameCase{"partner kinds at level 1", 0, 1, 1, 1},
+                                         SameFrameCase{"partner kinds, one below its maximum", 1, 3,
+                                                       2, 2},
+                                         SameFrameCase{"one kind at unequal levels", 2, 2, 2, 1},
+                                         SameFrameCase{"one kind, the lower selected", 2, 1, 2, 2},
+                                         SameFrameCase{"one kind at its maximum", 0, 3, 0, 3},
+                                         SameFrameCase{"kinds that never combine", 0, 3, 3, 3},
+                                         SameFrameCase{"malls at their maximum", 5, 2, 5, 2}));
+
+TEST(TwoTapsInOneFrame, EqualShopsStillMerge) {
+    mini::MiniTown town;
+    town.build();
+    town.frames(1);
+    town.place(1, 4, 2);
+    town.place(0, 4, 2);
+    ASSERT_TRUE(town.tap_lot(1));
+    ASSERT_TRUE(town.tap_lot(0));
+    EXPECT_EQ(town.gm->m_LotName[0], "Bookstore");
+    EXPECT_EQ(town.gm->m_LotLevels[0], 3);
+    EXPECT_EQ(town.gm->m_LotName[1], "Lot");
+}
+
+// The emptied lot still shows its shop until its next frame; a third tap on it picks up nothing.
+TEST(TwoTapsInOneFrame, ALotMergedAwayCannotBeSelectedBeforeItRedraws) {
+    mini::MiniTown town;
+    town.build();
+    town.place(1, 2, 1);
+    town.place(0, 2, 1);
+    town.place(2, 2, 2);
+    town.frames(1);
+    ASSERT_TRUE(town.tap_lot(1));
+    ASSERT_TRUE(town.tap_lot(0));
+    ASSERT_TRUE(town.tap_lot(1));
+    EXPECT_EQ(town.gm->m_SelectingState, 0);
+    ASSERT_TRUE(town.tap_lot(2));
+    ASSERT_TRUE(town.tap_lot(0));
+    EXPECT_EQ(town.gm->m_LotLevels[0], 3);
+    EXPECT_EQ(town.gm->m_LotName[1], "Lot");
+    EXPECT_EQ(town.gm->m_LotName[2], "Lot");
+}
+
+// Merging and combining find the combined kinds by name, wherever the catalogue puts them.
+TEST(LotMerge, CombinedKindsMayStandInAnyOrder) {
+    mini::MiniTownConfig config;
+    std::swap(config.buildings[3], config.buildings[5]);
+    mini::MiniTown town(config);
+    town.build();
+    town.place(0, 1, 3);
+    town.place(1, 2, 3);
+    town.place(2, 0, 3);
+    town.place(3, 5, 3);
+    town.frames(1);
+    ASSERT_TRUE(town.tap_lot(0));
+    town.frames(1);
+    EXPECT_TRUE(town.lots[1]->image()->accepts_taps);
+    EXPECT_TRUE(town.lots[2]->image()->accepts_taps);
+    EXPECT_FALSE(town.lots[3]->image()->accepts_taps);
+    ASSERT_TRUE(town.tap_lot(1));
+    EXPECT_EQ(town.gm->m_LotName[1], "Cafe");
+    EXPECT_EQ(town.lots[1]->m_BuildingIndexInClass, 5);
+    EXPECT_EQ(town.gm->m_LotItems[1], e_ItemToProduce::BubbleTea);
+}
+
+// One tap, one save of the whole town: a merge writes no more than a selection does.
+TEST(LotMerge, AMergeTapSavesTheTownOnce) {
+    mini::MiniTown town;
+    town.build();
+    town.place(2, 1, 1);
+    town.place(7, 1, 1);
+    town.achievements->f_CheckOpen("Food Store");
+    town.frames(1);
+    int writes = town.memory_prefs.write_count();
+    ASSERT_TRUE(town.tap_lot(2));
+    const int selection = town.memory_prefs.write_count() - writes;
+    EXPECT_GT(selection, 0);
+    town.frames(1);
+    writes = town.memory_prefs.write_count();
+    ASSERT_TRUE(town.tap_lot(7));
+    EXPECT_EQ(town.gm->m_LotLevels[7], 2);
+    EXPECT_EQ(town.memory_prefs.write_count() - writes, selection);
+    EXPECT_EQ(town.prefs.get_int("LotLevel7"), 2);
 }
 
 }  // namespace

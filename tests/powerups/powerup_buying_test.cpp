@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/number_format.h"
+#include "scenes/town_data.h"
 #include "services/sqlite_prefs.h"
 #include "tests/support/mini_town.h"
 #include "tests/support/temp_dir.h"
@@ -43,7 +44,25 @@ TEST(PowerUpBuying, MoneyEqualToThePriceBuysAndLeavesZero) {
     EXPECT_DOUBLE_EQ(saved, 0);
 }
 
-TEST(PowerUpBuying, UnroundedPriceDecidesEvenWhenTheRowShowsLess) {
+// Prices are whole coins, rounded half to even like shop prices: 5, 7.5, 10, 12.5 become
+// 5, 8, 10, 12.
+TEST(PowerUpPricing, PricesAreWholeCoinsRoundedHalfToEven) {
+    mini::MiniTownConfig config;
+    config.powerups.spawn.base_price = 5;
+    mini::MiniTown town(config);
+    town.build();
+    town.gm->m_PlayerMoney = 1e6;
+    c_BasePowerUps& spawn = town.powerups->m_PowerSpawn;
+    for (double expected : {5.0, 8.0, 10.0, 12.0}) {
+        town.frames(1);
+        EXPECT_EQ(spawn.m_Price, expected);
+        town.powerups->f_BuyPowerSpawn();
+    }
+    EXPECT_EQ(town.gm->m_PlayerMoney, 1e6 - 35);
+}
+
+// A raw price of 150.4 is 150 coins: the row shows 150, 150 coins buy it and leave nothing.
+TEST(PowerUpBuying, ThePriceShownIsThePriceComparedAndPaid) {
     mini::MiniTownConfig config;
     config.powerups.mission_reward.price_growth = 50.4f;
     config.powerup_panel_open = true;
@@ -51,14 +70,56 @@ TEST(PowerUpBuying, UnroundedPriceDecidesEvenWhenTheRowShowsLess) {
     town.memory_prefs.set_float("PowerMissionRewardValue", 1);
     town.memory_prefs.set_int("PowerMissionRewardBought", 1);
     town.build();
-    town.frames(1);
-    town.gm->m_PlayerMoney = 150.2;
+    town.gm->m_PlayerMoney = 149.9;
     town.frames(1);
     EXPECT_EQ(town.powerup_rows[0]->m_Price->text, "150");
     EXPECT_FALSE(town.powerup_rows[0]->m_BuyUpgrade->interactable);
     town.powerups->f_BuyMissionReward();
     EXPECT_EQ(town.powerups->m_PowerMissionReward.m_Bought, 1);
-    EXPECT_DOUBLE_EQ(town.gm->m_PlayerMoney, 150.2);
+
+    town.gm->m_PlayerMoney = 150;
+    town.frames(1);
+    EXPECT_TRUE(town.powerup_rows[0]->m_BuyUpgrade->interactable);
+    town.powerups->f_BuyMissionReward();
+    EXPECT_EQ(town.powerups->m_PowerMissionReward.m_Bought, 2);
+    EXPECT_EQ(town.gm->m_PlayerMoney, 0);
+}
+
+// With the game's own data the spawn power-up's second level is 150 + 150 × 0.6f, a hair above
+// 240 in single precision; it costs 240 coins and 240 coins buy it.
+TEST(PowerUpBuying, ShippedSpawnPowerUpCostsWholeCoins) {
+    TownData data;
+    std::string error;
+    ASSERT_TRUE(load_town_data(std::string(SHOPSTREET_SOURCE_DIR) + "/data", data, error)) << error;
+    mini::MiniTownConfig config;
+    config.buildings = data.buildings;
+    config.people = data.people;
+    config.powerups = data.powerups;
+    config.economy = data.economy;
+    config.powerup_panel_open = true;
+    mini::MiniTown town(config);
+    town.build();
+    town.frames(1);
+    c_BasePowerUps& spawn = town.powerups->m_PowerSpawn;
+    town.gm->m_PlayerMoney = spawn.m_Price;
+    town.powerups->f_BuyPowerSpawn();
+    ASSERT_EQ(spawn.m_Bought, 1);
+
+    town.gm->m_PlayerMoney = 240;
+    town.frames(1);
+    EXPECT_EQ(spawn.m_Price, 240);
+    const GameObject_PowerUpSlot* row = nullptr;
+    for (const GameObject_PowerUpSlot* slot : town.powerup_rows) {
+        if (slot->m_PowerUpIndex == GameObject_PowerUpSlot::e_PowerUpIndex::Spawn) {
+            row = slot;
+        }
+    }
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->m_Price->text, "240");
+    EXPECT_TRUE(row->m_BuyUpgrade->interactable);
+    town.powerups->f_BuyPowerSpawn();
+    EXPECT_EQ(spawn.m_Bought, 2);
+    EXPECT_EQ(town.gm->m_PlayerMoney, 0);
 }
 
 TEST(PowerUpBuying, RecordAtItsMaximumCannotBeBought) {
@@ -103,6 +164,12 @@ mini::MiniTownConfig lift_town() {
     BuildingKindData& food = config.buildings[1];
     food.max_level = 5;
     food.levels.resize(5, food.levels.back());
+    // Each level earns more and sends shoppers sooner, so a lift shows in the lot's data.
+    for (std::size_t i = 0; i < food.levels.size(); ++i) {
+        food.levels[i].minimum_spend = 10.0 * static_cast<double>(i + 1);
+        food.levels[i].maximum_spend = 15.0 * static_cast<double>(i + 1);
+        food.levels[i].spawn_time = 5.0f - static_cast<float>(i);
+    }
     config.powerups.building_level_up[1].value = 2;
     config.powerups.building_level_up[1].max_level = 3;
     return config;
@@ -126,6 +193,25 @@ TEST(PowerUpBuying, LevelUpLiftsStandingShopsOfItsKindOnly) {
     }
     town.frames(1);
     EXPECT_EQ(town.lots[0]->m_LevelText->text, "Lv. 3");
+}
+
+// A lifted shop earns at its new level at once, as a merged one does, not after a restart.
+TEST(PowerUpBuying, LiftedShopsTakeTheirNewLevelsDataAtOnce) {
+    mini::MiniTown town(lift_town());
+    town.build();
+    town.place(0, 1, 1);
+    town.place(1, 1, 4);
+    town.frames(1);
+    town.gm->m_PlayerMoney = 1e6;
+    town.powerups->f_BuyBuildingLevelUp(1);
+    const GameObject_PlayingLot& lifted = *town.lots[0];
+    EXPECT_EQ(lifted.m_CurrentLevel, 3);
+    EXPECT_DOUBLE_EQ(lifted.m_MinimumSpend, 30);
+    EXPECT_DOUBLE_EQ(lifted.m_MaximumSpend, 45);
+    EXPECT_FLOAT_EQ(lifted.m_MaxSpawnTime, 3);
+    const GameObject_PlayingLot& above = *town.lots[1];
+    EXPECT_DOUBLE_EQ(above.m_MinimumSpend, 40);
+    EXPECT_FLOAT_EQ(above.m_MaxSpawnTime, 2);
 }
 
 TEST(PowerUpBuying, LevelUpWithNoShopOfItsKindChangesOnlyTheRecord) {

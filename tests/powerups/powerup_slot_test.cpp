@@ -69,7 +69,7 @@ struct ButtonCase {
 
 class BuyButton : public testing::TestWithParam<ButtonCase> {};
 
-TEST_P(BuyButton, FollowsTheUnroundedPrice) {
+TEST_P(BuyButton, FollowsTheWholeCoinPriceItShows) {
     mini::MiniTownConfig config = open_panel();
     config.powerups.mission_reward.price_growth = GetParam().growth;
     mini::MiniTown town(config);
@@ -82,11 +82,12 @@ TEST_P(BuyButton, FollowsTheUnroundedPrice) {
     EXPECT_EQ(town.powerup_rows[kMission]->m_BuyUpgrade->interactable, GetParam().enabled);
 }
 
-// Prices 149.6 and 150.4 both show as 150.
+// Raw prices 149.6 and 150.4 both cost 150 coins, and show as 150.
 INSTANTIATE_TEST_SUITE_P(PowerUps, BuyButton,
-                         testing::Values(ButtonCase{49.6f, 149.8, true},
-                                         ButtonCase{50.4f, 150.2, false},
-                                         ButtonCase{50.4f, 150.5, true}));
+                         testing::Values(ButtonCase{49.6f, 149.8, false},
+                                         ButtonCase{49.6f, 150, true},
+                                         ButtonCase{50.4f, 149.9, false},
+                                         ButtonCase{50.4f, 150, true}));
 
 TEST(PowerUpRow, DiscountRowsKeepShopPricesCurrent) {
     mini::MiniTown town(open_panel());

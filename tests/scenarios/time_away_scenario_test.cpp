@@ -41,7 +41,6 @@ std::unique_ptr<server::GameServer> time_server(const TempDir& dir, const std::s
 // the driver printed.
 std::string play(const TempDir& dir, const server::GameServer& server, const std::string& script) {
     time_test::fresh_process();
-    PlayFab_MainLogin::m_LoggedIn = true;
     TownData data;
     std::string error;
     EXPECT_TRUE(load_town_data(SHOPSTREET_SOURCE_DIR "/data", data, error)) << error;
@@ -50,13 +49,19 @@ std::string play(const TempDir& dir, const server::GameServer& server, const std
     std::unique_ptr<SqlitePrefs> prefs =
         SqlitePrefs::open(data_dir, error, [](std::string_view) {});
     EXPECT_TRUE(prefs) << error;
+    // A player past the first start's clean-up and first play.
+    prefs->set_int("FirstDelete", 1);
+    prefs->set_int("FirstTimePlaying", 0);
     engine::Engine engine;
     engine.services().prefs = prefs.get();
     net::CurlHttp http(engine.main_thread());
     engine.services().http = &http;
     engine.application().server_url = "http://127.0.0.1:" + std::to_string(server.port());
-    register_town_scene(engine, std::move(data), TownOptions{true, false});
+    register_town_scene(engine, std::move(data), TownOptions{true, false, {}});
     engine.load_scene_now("town");
+    // The town's own login has no backend here, so the login is granted by hand.
+    engine.step(1.0f / 60);
+    PlayFab_MainLogin::m_LoggedIn = true;
     // The answer comes over loopback; frames go on until it is in, as the driver's settle does.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!Manager_TimeStamp::m_OfflineMeasured && std::chrono::steady_clock::now() < deadline) {

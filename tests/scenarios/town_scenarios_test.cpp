@@ -28,8 +28,8 @@ class SavedGame {
     explicit SavedGame(bool cheats = false) : cheats_(cheats) {}
 
     Played play(const std::string& script) const {
-        std::string args =
-            "--headless --offline --script - --data-dir '" + (dir_.path() / "data").string() + "'";
+        std::string args = "--headless --offline --start-scene town --script - --data-dir '" +
+                           (dir_.path() / "data").string() + "'";
         if (cheats_) {
             args += " --cheats";
         }
@@ -160,6 +160,29 @@ TEST(Scenario, TappingTwoEqualShopsMergesThemAndTheMergeOutlivesACrash) {
     const Json& restored = after.states.at(0)["Manager_GameManager"];
     EXPECT_EQ(restored["m_LotName"], merged["m_LotName"]);
     EXPECT_EQ(restored["m_LotLevels"], merged["m_LotLevels"]);
+}
+
+// Two taps in one frame, as quick fingers or the window's queued events give them, come before
+// any lot has dimmed itself: the rules alone refuse to make a bookstore of two level-1 shops.
+TEST(Scenario, TwoTapsInOneFrameCannotCombineLevelOneShops) {
+    SavedGame game(/*cheats=*/true);
+    const Played shopping = game.play(
+        "frames 2\ntap CheatMoney\nframes 2\ntap ShopButton0\nframes 1\ntap ShopButton1\n"
+        "frames 2\nstate\nevent quit\n");
+    ASSERT_EQ(shopping.run.exit_code, 0) << shopping.run.err;
+    const std::vector<int> copy = lots_holding(shopping.states.at(0), "Photocopy Store", 1);
+    const std::vector<int> food = lots_holding(shopping.states.at(0), "Food Store", 1);
+    ASSERT_EQ(copy.size(), 1u);
+    ASSERT_EQ(food.size(), 1u);
+
+    const Played tapping = game.play("frames 1\ntap Lot" + std::to_string(copy[0]) + "\ntap Lot" +
+                                     std::to_string(food[0]) + "\nframes 2\nstate\n");
+    ASSERT_EQ(tapping.run.exit_code, 0) << tapping.run.err;
+    const Json& after = tapping.states.at(0);
+    EXPECT_EQ(lots_holding(after, "Photocopy Store", 1), copy);
+    EXPECT_EQ(lots_holding(after, "Food Store", 1), food);
+    EXPECT_TRUE(lots_holding(after, "Bookstore", 1).empty());
+    EXPECT_EQ(after["Manager_GameManager"]["m_SelectingState"], 0);
 }
 
 TEST(Scenario, ACrashRightAfterAPurchaseKeepsMoneyPriceAndShop) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scenes/town_data.h"
@@ -53,6 +54,17 @@ TEST(TownData, EachKindSendsItsOwnShoppers) {
     }
 }
 
+// Merging finds the combined kinds by name, so they may come in any order after the buyable three.
+TEST(TownData, CombinedKindsLoadInAnyOrder) {
+    DataCopy copy;
+    copy.edit("buildings.json", [](json& j) { std::swap(j["kinds"][3], j["kinds"][5]); });
+    TownData data;
+    std::string error;
+    ASSERT_TRUE(load_town_data(copy.dir(), data, error)) << error;
+    EXPECT_EQ(data.buildings[3].name, "Mall");
+    EXPECT_EQ(data.buildings[5].name, "Cafe");
+}
+
 struct Refusal {
     const char* file;
     std::function<void(json&)> edit;
@@ -65,6 +77,12 @@ TEST(TownData, BrokenDataIsRefusedWithFileFieldAndRule) {
          "data/buildings.json: kinds: must hold exactly 6 kinds (has 5)"},
         {"buildings.json", [](json& j) { at(j, "/kinds/4/name") = "Cafe"; },
          "data/buildings.json: Cafe.name: must be unique (kinds 3 and 4 share it)"},
+        {"buildings.json", [](json& j) { at(j, "/kinds/3/name") = "Coffee House"; },
+         "data/buildings.json: kinds: must hold a kind named \"Cafe\": Food Store and Grocery "
+         "combine into Cafe"},
+        {"buildings.json", [](json& j) { at(j, "/kinds/5/name") = "Arcade"; },
+         "data/buildings.json: kinds: must hold a kind named \"Mall\": Cafe and Bookstore "
+         "combine into Mall"},
         {"buildings.json", [](json& j) { at(j, "/kinds/3/name") = "Lot"; },
          "data/buildings.json: Lot.name: must not be \"Lot\" or \"None\""},
         {"buildings.json", [](json& j) { at(j, "/kinds/5/name") = "None"; },

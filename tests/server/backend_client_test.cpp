@@ -119,19 +119,12 @@ TEST_F(BackendClientTest, ErrorsAreReportedByKindWithReadableText) {
     EXPECT_EQ(taken.error->report,
               "NameNotAvailable: display_name is taken by another player (HTTP 409)");
 
-    // A ticket the server has let expire: reported as lost, so the game logs in again.
+    // A ticket the server has let expire: the client logs in again once and sends the call again.
     advance(std::chrono::hours(25));
-    const auto lost = answer<BackendDone>([&](auto done) {
-        backend->update_statistics({{"TownRank", 1}}, done);
-    });
-    ASSERT_FALSE(lost.ok());
-    EXPECT_EQ(lost.error->kind, BackendErrorKind::NotAuthenticated);
-    EXPECT_EQ(lost.error->http_status, 401);
-    EXPECT_FALSE(backend->logged_in());
-    ASSERT_TRUE(log_in(*backend, "device-client-01").ok());
     EXPECT_TRUE(answer<BackendDone>([&](auto done) {
                     backend->update_statistics({{"TownRank", 1}}, done);
                 }).ok());
+    EXPECT_TRUE(backend->logged_in());
 
     auto nowhere = connect("http://127.0.0.1:1");
     const auto unreachable = log_in(*nowhere, "device-client-03");

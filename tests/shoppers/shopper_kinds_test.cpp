@@ -78,14 +78,24 @@ INSTANTIATE_TEST_SUITE_P(Shoppers, StoredLevel,
                          testing::Values(ClampCase{0, 1}, ClampCase{-4, 1}, ClampCase{2, 2},
                                          ClampCase{3, 3}, ClampCase{7, 3}));
 
+// A name holding several kinds' names takes the last kind in the list, wherever in the name it
+// stands; a name holding none keeps the index it had.
 TEST(ShopperKinds, ShopperFindsTheLastKindItsNameHolds) {
     mini::MiniTown town;
     town.build();
-    int index = -1;
-    town.people->f_FindKindIndex("Reader(Clone)", index);
-    EXPECT_EQ(index, 8);
+    struct Case {
+        const char* object;
+        int index;
+    };
+    for (const Case& c : {Case{"Reader(Clone)", 8}, Case{"Student Reader(Clone)", 8},
+                          Case{"Reader Student(Clone)", 8}, Case{"ChefFarmerClerk", 4}}) {
+        int index = -1;
+        town.people->f_FindKindIndex(c.object, index);
+        EXPECT_EQ(index, c.index) << c.object;
+    }
+    int index = 3;
     town.people->f_FindKindIndex("Nobody", index);
-    EXPECT_EQ(index, 8);
+    EXPECT_EQ(index, 3);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "core/manager_achievements.h"
 #include "core/manager_gamemanager.h"
 #include "core/popups.h"
+#include "core/town_layout.h"
 #include "lots/class_buildings.h"
 #include "lots/gameobject_playinglot.h"
 #include "platform/engine.h"
@@ -33,12 +34,9 @@ inline constexpr std::array<const char*, 6> kBuildingNames{
 inline constexpr std::array<const char*, 12> kPeopleNames{
     "Student", "Clerk",  "Chef",   "Diner",   "Farmer",  "Granny",
     "Barista", "Artist", "Reader", "Scholar", "Tourist", "Banker"};
-// Local y of the street's six rows, shared by the lots and the shoppers walking to them.
-inline constexpr std::array<float, 6> kRowHeights{460, 185, -70, -340, -610, -880};
-// World units per canvas unit: the canvas is 5.4 world units wide, so x 3 is off its right edge.
-inline constexpr float kCanvasScale = 0.005f;
-// Local x (canvas units) at which shoppers set out, left of the street.
-inline constexpr float kShopperStartX = -640;
+// The street stands as in the real town: the canvas, its rows, lots and shoppers' start.
+inline constexpr float kCanvasScale = town_layout::kCanvasScale;
+inline constexpr float kShopperStartX = town_layout::kShopperStartX;
 
 // Every kind has three levels (the mall two); level n spends 20n to 30n, spawns every 5 s and
 // produces every 10 s.
@@ -250,6 +248,9 @@ class MiniTown {
         canvas->transform().local_scale = {kCanvasScale, kCanvasScale, 1};
         lots_container = &canvas->create_child("Lots");
         people_container = &canvas->create_child("People");
+        people_container->transform().local_position = {0, town_layout::kPeopleY, 0};
+        people_container->transform().local_scale = {town_layout::kPeopleScale,
+                                                     town_layout::kPeopleScale, 1};
 
         make_shoppers(scene);
         fill_catalogues(config_data(), shopper_templates, *buildings, *people, *powerups);
@@ -354,13 +355,23 @@ class MiniTown {
         gm->m_HowToPlay->set_active(false);
     }
 
+    // Lots past the street's last row, which some tests add, stand in further rows below it.
+    static float lot_y(int lot) {
+        const int last = town_layout::kLotCount - 1;
+        if (lot <= last) {
+            return town_layout::lot_canvas_y(lot);
+        }
+        const float spacing = town_layout::lot_canvas_y(last - town_layout::kLotsPerRow) -
+                              town_layout::lot_canvas_y(last);
+        const int rows_past = town_layout::row_of_lot(lot) - town_layout::row_of_lot(last);
+        return town_layout::lot_canvas_y(last) - spacing * static_cast<float>(rows_past);
+    }
+
     void make_lots() {
         for (int i = 0; i < config.lots; ++i) {
             engine::GameObject& lot = lots_container->create_child("Lot" + std::to_string(i));
-            const int row = i / 4;
-            const float y = row < 6 ? kRowHeights[row] : kRowHeights[5] - 270.0f * (row - 5);
-            lot.transform().local_position = {-375.0f + 250.0f * (i % 4), y, 0};
-            lot.transform().size = {200, 200};
+            lot.transform().local_position = {town_layout::lot_canvas_x(i), lot_y(i), 0};
+            lot.transform().size = {town_layout::kLotWidth, town_layout::kLotHeight};
             engine::Button& b = button(lot);
             auto& playing = lot.add<GameObject_PlayingLot>();
             engine::GameObject& badge = lot.create_child("LevelBadge");

@@ -62,7 +62,7 @@ inline void fresh_process() {
     Manager_TimeStamp::m_OfflineMeasured = false;
     PlayFab_MainLogin::m_LoggedIn = false;
     Manager_AccountManager::m_FirstTime = false;
-    Manager_AccountManager::m_Username.clear();
+    Manager_AccountManager::m_Username.reset();
 }
 
 class FreshProcess : public ::testing::Test {
