@@ -96,9 +96,11 @@ int main(int argc, char** argv) {
     }
     engine.application().device_unique_identifier = *device_id;
     // Up before the first scene is built, so that its login finds the server listening.
-    const std::unique_ptr<OnlineServices> online = OnlineServices::start(
-        engine, OnlineSettings{settings.server, settings.offline, settings.title_id, data_dir},
-        error);
+    const std::unique_ptr<OnlineServices> online =
+        OnlineServices::start(engine,
+                              OnlineSettings{settings.server, settings.offline, settings.title_id,
+                                             data_dir, settings.service_time},
+                              error);
     if (!online) {
         std::cerr << error << "\n";
         return 1;

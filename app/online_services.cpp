@@ -43,7 +43,8 @@ std::unique_ptr<OnlineServices> OnlineServices::start(engine::Engine& engine,
     if (url.empty()) {
         try {
             services->server_ = std::make_unique<EmbeddedServer>(
-                settings.data_dir, settings.title_id, [&log = engine.log()](std::string_view line) {
+                settings.data_dir, settings.title_id, settings.service_time,
+                [&log = engine.log()](std::string_view line) {
                     log.debug("server: " + std::string(line));
                 });
         } catch (const std::exception& e) {
