@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+class Http;
+class Notify;
 class Backend;
 class Prefs;
 
@@ -646,12 +648,17 @@ struct Application {
     int screen_height = 1920;
     // Opens a web address; the desktop hands it to the system's browser.
     std::function<void(const std::string&)> open_url;
+    // Base address of the game's web server ("http://127.0.0.1:PORT"); empty when offline.
+    std::string server_url;
     bool quit_requested = false;
 };
 
 // Services of the platform that the game reaches through the engine.
 struct Services {
     Prefs* prefs = nullptr;
+    // Null when the game runs without them (offline, or a test that gives none).
+    Http* http = nullptr;
+    Notify* notify = nullptr;
     // The game's account and leaderboard service; null when the game runs offline.
     Backend* backend = nullptr;
     // Whether an asynchronous request is still on its way; the driver's `settle` waits on it.
