@@ -5,14 +5,53 @@
 #include <stdexcept>
 
 #include "server/sqlite_db.h"
+#include "server/validation.h"
 
 namespace server {
 
 namespace {
 
+// Names stored before the look-alike rules get their new keys. When two old names share one, the
+// earlier player keeps it and the later one's key is made unique with the player id after a line
+// break, which no name can hold: both names stay as they were.
+void rekey_names(Connection& connection) {
+    const NameRules rules;
+    connection.exec("UPDATE accounts SET name_key = NULL");
+    Statement names(connection,
+                    "SELECT player_id, display_name FROM accounts WHERE display_name IS NOT NULL "
+                    "ORDER BY player_id");
+    Statement set_key(connection, "UPDATE accounts SET name_key = ?2 WHERE player_id = ?1");
+    Statement key_taken(connection, "SELECT 1 FROM accounts WHERE name_key = ?1");
+    std::vector<std::pair<int64_t, std::string>> stored;
+    {
+        auto each = names.use();
+        while (each.step()) {
+            stored.emplace_back(each.column_int(0), each.column_text(1).value_or(""));
+        }
+    }
+    for (const auto& [player_id, name] : stored) {
+        std::string key = rules.key(name);
+        {
+            auto taken = key_taken.use();
+            taken.bind(1, key);
+            if (taken.step()) {
+                key += "\n" + std::to_string(player_id);
+            }
+        }
+        auto use = set_key.use();
+        use.bind(1, player_id).bind(2, key);
+        use.step();
+    }
+}
+
+struct Migration {
+    const char* sql;
+    void (*then)(Connection&);
+};
+
 // Each entry moves the schema one version up; the database's user_version says how many ran.
-constexpr const char* kMigrations[] = {
-    R"sql(
+constexpr Migration kMigrations[] = {
+    {R"sql(
     CREATE TABLE accounts (
         player_id INTEGER PRIMARY KEY,
         custom_id_hash BLOB NOT NULL UNIQUE,
@@ -36,6 +75,8 @@ constexpr const char* kMigrations[] = {
     ) WITHOUT ROWID;
     CREATE INDEX statistics_ranking ON statistics(name, value DESC, updated_seq, player_id);
     )sql",
+     nullptr},
+    {"CREATE INDEX sessions_by_player ON sessions(player_id, session_id);", rekey_names},
 };
 
 constexpr int64_t kSchemaVersion = std::size(kMigrations);
@@ -51,9 +92,15 @@ constexpr const char* kFindSession =
     "SELECT player_id FROM sessions WHERE session_id = ?1 AND secret_hash = ?2 AND expires_at > ?3";
 constexpr const char* kAccount = "SELECT display_name FROM accounts WHERE player_id = ?1";
 constexpr const char* kLeaderboard =
-    "SELECT a.display_name, s.value FROM statistics s JOIN accounts a ON a.player_id = "
-    "s.player_id WHERE s.name = ?1 ORDER BY s.value DESC, s.updated_seq, s.player_id "
-    "LIMIT ?2 OFFSET ?3";
+    "SELECT s.player_id, a.display_name, s.value FROM statistics s JOIN accounts a ON "
+    "a.player_id = s.player_id WHERE s.name = ?1 ORDER BY s.value DESC, s.updated_seq, "
+    "s.player_id LIMIT ?2 OFFSET ?3";
+// The rows ahead of the player's, counted along the ranking index in one snapshot.
+constexpr const char* kLeaderboardPlace =
+    "SELECT s.value, (SELECT count(*) FROM statistics a WHERE a.name = s.name AND a.value > "
+    "s.value) + (SELECT count(*) FROM statistics b WHERE b.name = s.name AND b.value = s.value "
+    "AND (b.updated_seq, b.player_id) < (s.updated_seq, s.player_id)) FROM statistics s "
+    "WHERE s.player_id = ?2 AND s.name = ?1";
 
 std::span<const unsigned char> bytes(const Digest& digest) {
     return {digest.data(), digest.size()};
@@ -67,7 +114,10 @@ void migrate(Connection& connection) {
     }
     for (int64_t v = version; v < kSchemaVersion; ++v) {
         Transaction transaction(connection);
-        connection.exec(kMigrations[v]);
+        connection.exec(kMigrations[v].sql);
+        if (kMigrations[v].then) {
+            kMigrations[v].then(connection);
+        }
         connection.exec(("PRAGMA user_version = " + std::to_string(v + 1)).c_str());
         transaction.commit();
     }
@@ -85,6 +135,11 @@ struct SqliteServerStore::Writer {
           add_session(connection,
                       "INSERT INTO sessions(secret_hash, player_id, expires_at) "
                       "VALUES(?1, ?2, ?3) RETURNING session_id"),
+          trim_sessions(connection,
+                        "DELETE FROM sessions WHERE player_id = ?1 AND session_id <= (SELECT "
+                        "session_id FROM sessions WHERE player_id = ?1 ORDER BY session_id DESC "
+                        "LIMIT 1 OFFSET ?2)"),
+          end_session(connection, "DELETE FROM sessions WHERE session_id = ?1"),
           sweep_sessions(connection,
                          "DELETE FROM sessions WHERE session_id IN (SELECT session_id FROM "
                          "sessions WHERE expires_at <= ?1 LIMIT 1000)"),
@@ -118,6 +173,8 @@ struct SqliteServerStore::Writer {
     Statement find_account;
     Statement create_account;
     Statement add_session;
+    Statement trim_sessions;
+    Statement end_session;
     Statement sweep_sessions;
     Statement set_name;
     Statement set_statistic;
@@ -131,7 +188,8 @@ struct SqliteServerStore::Reader {
           find_account(connection, kFindAccount),
           find_session(connection, kFindSession),
           account(connection, kAccount),
-          leaderboard(connection, kLeaderboard) {}
+          leaderboard(connection, kLeaderboard),
+          leaderboard_place(connection, kLeaderboardPlace) {}
 
     static Connection open(const std::string& path) {
         Connection connection(path);
@@ -144,6 +202,7 @@ struct SqliteServerStore::Reader {
     Statement find_session;
     Statement account;
     Statement leaderboard;
+    Statement leaderboard_place;
 };
 
 // Borrows an idle reader connection (opening one when none is idle) and gives it back.
@@ -165,7 +224,7 @@ class SqliteServerStore::ReaderLease {
 };
 
 SqliteServerStore::SqliteServerStore(std::string path)
-    : path_(std::move(path)), writer_(std::make_unique<Writer>(path_)) {}
+    : path_(std::move(path)), lock_(path_), writer_(std::make_unique<Writer>(path_)) {}
 
 SqliteServerStore::~SqliteServerStore() = default;
 
@@ -273,6 +332,9 @@ void SqliteServerStore::commit_logins(const std::vector<PendingLogin*>& batch) {
         add.bind(1, bytes(request.secret)).bind(2, outcome.player_id).bind(3, request.expires_at);
         add.step();
         outcome.session_id = add.column_int(0);
+        auto trim = w.trim_sessions.use();
+        trim.bind(1, outcome.player_id).bind(2, static_cast<int64_t>(request.max_sessions));
+        trim.step();
         if (++w.logins_since_sweep >= kLoginsPerSweep) {
             w.logins_since_sweep = 0;
             auto sweep = w.sweep_sessions.use();
@@ -292,6 +354,13 @@ std::optional<int64_t> SqliteServerStore::session_player(int64_t session_id, con
         return std::nullopt;
     }
     return use.column_int(0);
+}
+
+void SqliteServerStore::end_session(int64_t session_id) {
+    std::lock_guard lock(writer_mutex_);
+    auto use = writer_->end_session.use();
+    use.bind(1, session_id);
+    use.step();
 }
 
 std::optional<AccountRecord> SqliteServerStore::account(int64_t player_id) {
@@ -343,9 +412,21 @@ std::vector<LeaderboardRow> SqliteServerStore::leaderboard(std::string_view stat
     use.bind(1, statistic).bind(2, max).bind(3, start);
     std::vector<LeaderboardRow> rows;
     while (use.step()) {
-        rows.push_back({use.column_text(0), static_cast<int32_t>(use.column_int(1))});
+        rows.push_back(
+            {use.column_int(0), use.column_text(1), static_cast<int32_t>(use.column_int(2))});
     }
     return rows;
+}
+
+std::optional<LeaderboardPlace> SqliteServerStore::leaderboard_place(std::string_view statistic,
+                                                                     int64_t player_id) {
+    auto lease = reader();
+    auto use = lease->leaderboard_place.use();
+    use.bind(1, statistic).bind(2, player_id);
+    if (!use.step()) {
+        return std::nullopt;
+    }
+    return LeaderboardPlace{use.column_int(1), static_cast<int32_t>(use.column_int(0))};
 }
 
 void SqliteServerStore::import_players(std::size_t count,

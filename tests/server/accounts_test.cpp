@@ -132,7 +132,7 @@ TEST_F(ServerTest, ExpiredAndForgedTicketsAreRefused) {
     const std::string forged = std::string(15, '0') + "9" + std::string(64, 'a');
     const struct {
         const char* what;
-        httplib::Headers headers;
+        Headers headers;
     } cases[] = {
         {"no header", {}},
         {"no ticket", {{"Authorization", "Bearer "}}},
@@ -142,12 +142,19 @@ TEST_F(ServerTest, ExpiredAndForgedTicketsAreRefused) {
         {"altered", {{"Authorization", "Bearer " + upper}}},
         {"truncated", {{"Authorization", "Bearer " + ticket.substr(1)}}},
     };
-    httplib::Client client("127.0.0.1", port());
     for (const auto& c : cases) {
-        const auto reply = client.Get("/api/v1/account", c.headers);
-        ASSERT_TRUE(reply);
-        EXPECT_EQ(reply->status, 401) << c.what;
-        EXPECT_EQ(json::parse(reply->body)["error"], "NotAuthenticated") << c.what;
+        Reply reply = exchange(port(), "GET", "/api/v1/account", c.headers, "");
+        EXPECT_EQ(reply.status, 401) << c.what;
+        EXPECT_EQ(reply.value["error"], "NotAuthenticated") << c.what;
+        EXPECT_EQ(reply.headers["www-authenticate"], "Bearer") << c.what;
+    }
+    // The scheme is read in any case, and the ticket after any number of spaces.
+    for (const char* scheme : {"bearer ", "BEARER ", "Bearer   "}) {
+        EXPECT_EQ(exchange(port(), "GET", "/api/v1/account",
+                           {{"Authorization", scheme + ticket}}, "")
+                      .status,
+                  200)
+            << scheme;
     }
 
     advance(std::chrono::hours(24) - std::chrono::seconds(1));

@@ -32,27 +32,29 @@ TEST_F(ServerTest, StatisticRules) {
     const auto entry = [](json name, json value) { return json{{"name", name}, {"value", value}}; };
     json ten = json::array();
     for (int i = 0; i < 10; ++i) {
-        ten.push_back(entry("Stat" + std::to_string(i), i));
+        ten.push_back(entry("TownRank", i));
     }
     json eleven = ten;
-    eleven.push_back(entry("Stat10", 10));
+    eleven.push_back(entry("TownRank", 10));
     const struct {
         json statistics;
         int status;
     } cases[] = {
-        {json::array({entry("TownRank", 2147483647)}), 200},
-        {json::array({entry("TownRank", -2147483648LL)}), 200},
-        {json::array({entry(std::string(64, 'S'), 1)}), 200},
+        {json::array({entry("TownRank", 1000000)}), 200},
+        {json::array({entry("TownRank", 0)}), 200},
         {ten, 200},
-        {json::array({entry("", 1)}), 400},
-        {json::array({entry(std::string(65, 'S'), 1)}), 400},
-        {json::array({entry("Town-Rank", 1)}), 400},
-        {json::array({entry("Town Rank", 1)}), 400},
+        {json::array({entry("TownRank", 1000001)}), 400},
+        {json::array({entry("TownRank", -1)}), 400},
         {json::array({entry("TownRank", 2147483648LL)}), 400},
-        {json::array({entry("TownRank", -2147483649LL)}), 400},
         {json::array({entry("TownRank", 1.5)}), 400},
         {json::array({entry("TownRank", "5")}), 400},
         {json::array({json{{"name", "TownRank"}}}), 400},
+        // Only the game's declared statistics have a leaderboard.
+        {json::array({entry("Stat0", 1)}), 400},
+        {json::array({entry("townrank", 1)}), 400},
+        {json::array({entry("", 1)}), 400},
+        {json::array({entry(std::string(64, 'S'), 1)}), 400},
+        {json::array({entry("TownRank", 1), entry("Gold", 1)}), 400},
         {eleven, 400},
         {json::array(), 400},
         {json::object(), 400},
@@ -141,9 +143,12 @@ TEST_F(LeaderboardTest, QueryRules) {
     } cases[] = {
         {"statistic=TownRank&version=0&start=0&max=1", 200, 1},
         {"statistic=TownRank&max=100", 200, 1},
-        {"statistic=TownRank&version=1", 200, 0},
-        {"statistic=Unknown", 200, 0},
         {"statistic=TownRank&start=1", 200, 0},
+        {"statistic=TownRank&start=10000", 200, 0},
+        {"statistic=TownRank&start=10001", 400, 0},
+        {"statistic=TownRank&version=1", 400, 0},
+        {"statistic=TownRank&version=-1", 400, 0},
+        {"statistic=Unknown", 400, 0},
         {"statistic=TownRank&max=0", 400, 0},
         {"statistic=TownRank&max=101", 400, 0},
         {"statistic=TownRank&max=ten", 400, 0},
