@@ -251,7 +251,7 @@ ApiReply Api::login(std::string_view address, std::string_view body) {
         }
         const std::string secret = new_secret();
         const int64_t expires_at = unix_seconds(now) + session_seconds_;
-        const LoginRequest login{sha256(custom_id), create,      sha256(secret),
+        const LoginRequest login{sha256(custom_id), create,     sha256(secret),
                                  unix_seconds(now), expires_at, kMaxSessionsPerPlayer};
         const auto outcome = store_.log_in(login);
         if (!outcome) {

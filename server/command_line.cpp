@@ -69,8 +69,7 @@ std::variant<ServerCommand, std::string> parse_command_line(int argc, const char
         } else if (flag == "--session-hours") {
             char* end = nullptr;
             const double hours = std::strtod(value.c_str(), &end);
-            if (end == value.c_str() || *end != '\0' || !(hours >= 1.0 / 60) ||
-                hours > 24 * 365) {
+            if (end == value.c_str() || *end != '\0' || !(hours >= 1.0 / 60) || hours > 24 * 365) {
                 return "--session-hours must be a number of hours from 1/60 (one minute) to "
                        "8760, got " +
                        value;

@@ -65,10 +65,9 @@ void GameServer::start(const std::string& host, int port) {
     api_ = std::make_unique<Api>(*store_, options_);
 
     HttpSettings settings;
-    settings.threads =
-        options_.threads > 0
-            ? options_.threads
-            : static_cast<int>(std::max(4u, std::thread::hardware_concurrency()));
+    settings.threads = options_.threads > 0
+                           ? options_.threads
+                           : static_cast<int>(std::max(4u, std::thread::hardware_concurrency()));
     settings.request_time = options_.request_time;
     settings.keep_alive = std::chrono::seconds(options_.keep_alive_seconds);
     settings.connections_per_address = options_.connections_per_address;

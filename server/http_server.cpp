@@ -81,6 +81,7 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
           shared_(std::move(shared)),
           address_(std::move(address)),
           admitted_(admitted),
+          timer_(stream_.get_executor()),
           buffer_(kMaxBuffered) {}
 
     ~Connection() {
@@ -125,10 +126,11 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
             return;
         }
         buffer_.shrink_to_fit();
-        lowest().expires_after(shared_->settings.keep_alive);
+        limit_reading(shared_->settings.keep_alive);
         stream_.async_read_some(
             buffer_.prepare(kFirstRead),
             [self = this->shared_from_this()](beast::error_code ec, std::size_t read) {
+                self->reading_done();
                 if (ec) {
                     self->close();
                     return;
@@ -143,11 +145,11 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(kMaxHead));
         parser_->body_limit(kMaxBody);
-        lowest().expires_after(shared_->settings.request_time);
+        limit_reading(shared_->settings.request_time);
         http::async_read_header(
             stream_, buffer_, *parser_,
             [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
-                self->on_head(ec);
+                self->on_head(self->reading_done(ec));
             });
     }
 
@@ -181,15 +183,39 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     }
 
     void read_body() {
-        lowest().expires_after(shared_->settings.request_time);
+        limit_reading(shared_->settings.request_time);
         http::async_read(stream_, buffer_, *parser_,
                          [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                             ec = self->reading_done(ec);
                              if (ec) {
                                  self->refuse_unreadable(ec);
                              } else {
                                  self->answer();
                              }
                          });
+    }
+
+    // Reads run against a timer of their own: when it fires the read is cancelled, not the
+    // connection closed, so that the client can still be told why.
+    void limit_reading(std::chrono::milliseconds limit) {
+        lowest().expires_never();
+        timed_out_ = false;
+        const unsigned armed = ++reads_;
+        timer_.expires_after(limit);
+        timer_.async_wait([self = this->shared_from_this(), armed](beast::error_code ec) {
+            if (!ec && armed == self->reads_) {
+                self->timed_out_ = true;
+                beast::error_code ignored;
+                self->lowest().socket().cancel(ignored);
+            }
+        });
+    }
+
+    // Disarms the read's timer; a read cut short by it reports a timeout.
+    beast::error_code reading_done(beast::error_code ec = {}) {
+        ++reads_;
+        timer_.cancel();
+        return ec && timed_out_ ? beast::error_code(beast::error::timeout) : ec;
     }
 
     void refuse_unreadable(beast::error_code ec) {
@@ -295,6 +321,9 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     std::shared_ptr<Shared> shared_;
     std::string address_;
     bool admitted_;
+    asio::steady_timer timer_;
+    unsigned reads_ = 0;
+    bool timed_out_ = false;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     std::optional<http::response<http::string_body>> response_;
@@ -307,23 +336,23 @@ struct HttpServer::State {
     explicit State(std::shared_ptr<Shared> shared) : shared(std::move(shared)) {}
 
     void accept() {
-        acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec,
-                                                            tcp::socket socket) {
-            if (ec == asio::error::operation_aborted) {
-                return;
-            }
-            if (ec) {
-                retry.expires_after(kAcceptRetry);
-                retry.async_wait([this](beast::error_code waited) {
-                    if (!waited) {
-                        accept();
-                    }
-                });
-                return;
-            }
-            open(std::move(socket));
-            accept();
-        });
+        acceptor.async_accept(asio::make_strand(io),
+                              [this](beast::error_code ec, tcp::socket socket) {
+                                  if (ec == asio::error::operation_aborted) {
+                                      return;
+                                  }
+                                  if (ec) {
+                                      retry.expires_after(kAcceptRetry);
+                                      retry.async_wait([this](beast::error_code waited) {
+                                          if (!waited) {
+                                              accept();
+                                          }
+                                      });
+                                      return;
+                                  }
+                                  open(std::move(socket));
+                                  accept();
+                              });
     }
 
     void open(tcp::socket socket) {
@@ -399,9 +428,8 @@ void HttpServer::start(const std::string& host, int port) {
     const std::string where = host + ":" + std::to_string(port);
     beast::error_code ec;
     tcp::resolver resolver(state->io);
-    const auto endpoints = resolver.resolve(host, std::to_string(port),
-                                            tcp::resolver::passive | tcp::resolver::numeric_service,
-                                            ec);
+    const auto endpoints = resolver.resolve(
+        host, std::to_string(port), tcp::resolver::passive | tcp::resolver::numeric_service, ec);
     if (ec || endpoints.empty()) {
         throw std::runtime_error("cannot listen on " + where + ": " +
                                  (ec ? ec.message() : std::string("no such address")));

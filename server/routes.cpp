@@ -46,8 +46,8 @@ std::string decoded(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '+') {
             out += ' ';
-        } else if (text[i] == '%' && i + 2 < text.size() &&
-                   hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
+        } else if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 &&
+                   hex_value(text[i + 2]) >= 0) {
             out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
             i += 2;
         } else {
@@ -85,9 +85,9 @@ QueryParams parse_query(std::string_view query) {
             continue;
         }
         const std::size_t equals = pair.find('=');
-        params.emplace(decoded(pair.substr(0, equals)),
-                       equals == std::string_view::npos ? std::string()
-                                                        : decoded(pair.substr(equals + 1)));
+        params.emplace(decoded(pair.substr(0, equals)), equals == std::string_view::npos
+                                                            ? std::string()
+                                                            : decoded(pair.substr(equals + 1)));
     }
     return params;
 }
@@ -95,8 +95,9 @@ QueryParams parse_query(std::string_view query) {
 ApiReply route(Api& api, const HttpRequest& request) {
     const std::size_t question = request.target.find('?');
     const std::string_view path = request.target.substr(0, question);
-    const std::string_view query =
-        question == std::string_view::npos ? std::string_view{} : request.target.substr(question + 1);
+    const std::string_view query = question == std::string_view::npos
+                                       ? std::string_view{}
+                                       : request.target.substr(question + 1);
     const auto found = std::find_if(kRoutes.begin(), kRoutes.end(),
                                     [&](const Route& route) { return route.path == path; });
     if (found == kRoutes.end()) {

@@ -76,7 +76,41 @@ constexpr Migration kMigrations[] = {
     CREATE INDEX statistics_ranking ON statistics(name, value DESC, updated_seq, player_id);
     )sql",
      nullptr},
-    {"CREATE INDEX sessions_by_player ON sessions(player_id, session_id);", rekey_names},
+    // A player's sessions found without a scan; players per value of each statistic, kept by
+    // triggers, so that a player's position is a sum over the values above it plus the players
+    // tied with it, never a walk over everyone ahead.
+    {R"sql(
+    CREATE INDEX sessions_by_player ON sessions(player_id, session_id);
+    CREATE TABLE statistic_counts (
+        name TEXT NOT NULL,
+        value INTEGER NOT NULL,
+        players INTEGER NOT NULL,
+        PRIMARY KEY (name, value)
+    ) WITHOUT ROWID;
+    INSERT INTO statistic_counts SELECT name, value, count(*) FROM statistics GROUP BY name, value;
+    CREATE TRIGGER statistics_counted_in AFTER INSERT ON statistics BEGIN
+        INSERT INTO statistic_counts SELECT new.name, new.value, 0 WHERE NOT EXISTS
+            (SELECT 1 FROM statistic_counts WHERE name = new.name AND value = new.value);
+        UPDATE statistic_counts SET players = players + 1
+            WHERE name = new.name AND value = new.value;
+    END;
+    CREATE TRIGGER statistics_counted_out AFTER DELETE ON statistics BEGIN
+        UPDATE statistic_counts SET players = players - 1
+            WHERE name = old.name AND value = old.value;
+        DELETE FROM statistic_counts WHERE name = old.name AND value = old.value AND players <= 0;
+    END;
+    CREATE TRIGGER statistics_counted_moved AFTER UPDATE OF value ON statistics
+        WHEN old.value <> new.value BEGIN
+        UPDATE statistic_counts SET players = players - 1
+            WHERE name = old.name AND value = old.value;
+        DELETE FROM statistic_counts WHERE name = old.name AND value = old.value AND players <= 0;
+        INSERT INTO statistic_counts SELECT new.name, new.value, 0 WHERE NOT EXISTS
+            (SELECT 1 FROM statistic_counts WHERE name = new.name AND value = new.value);
+        UPDATE statistic_counts SET players = players + 1
+            WHERE name = new.name AND value = new.value;
+    END;
+    )sql",
+     rekey_names},
 };
 
 constexpr int64_t kSchemaVersion = std::size(kMigrations);
@@ -91,16 +125,19 @@ constexpr const char* kFindAccount = "SELECT player_id FROM accounts WHERE custo
 constexpr const char* kFindSession =
     "SELECT player_id FROM sessions WHERE session_id = ?1 AND secret_hash = ?2 AND expires_at > ?3";
 constexpr const char* kAccount = "SELECT display_name FROM accounts WHERE player_id = ?1";
+// The page is cut from the ranking index alone; only its rows are joined with their accounts.
 constexpr const char* kLeaderboard =
-    "SELECT s.player_id, a.display_name, s.value FROM statistics s JOIN accounts a ON "
-    "a.player_id = s.player_id WHERE s.name = ?1 ORDER BY s.value DESC, s.updated_seq, "
-    "s.player_id LIMIT ?2 OFFSET ?3";
-// The rows ahead of the player's, counted along the ranking index in one snapshot.
+    "SELECT s.player_id, a.display_name, s.value FROM (SELECT player_id, value, updated_seq FROM "
+    "statistics WHERE name = ?1 ORDER BY value DESC, updated_seq, player_id LIMIT ?2 OFFSET ?3) "
+    "s JOIN accounts a ON a.player_id = s.player_id ORDER BY s.value DESC, s.updated_seq, "
+    "s.player_id";
+// The players of higher values from the counts, plus those tied ahead along the ranking index,
+// in one snapshot.
 constexpr const char* kLeaderboardPlace =
-    "SELECT s.value, (SELECT count(*) FROM statistics a WHERE a.name = s.name AND a.value > "
-    "s.value) + (SELECT count(*) FROM statistics b WHERE b.name = s.name AND b.value = s.value "
-    "AND (b.updated_seq, b.player_id) < (s.updated_seq, s.player_id)) FROM statistics s "
-    "WHERE s.player_id = ?2 AND s.name = ?1";
+    "SELECT s.value, coalesce((SELECT sum(c.players) FROM statistic_counts c WHERE c.name = "
+    "s.name AND c.value > s.value), 0) + (SELECT count(*) FROM statistics b WHERE b.name = "
+    "s.name AND b.value = s.value AND (b.updated_seq, b.player_id) < (s.updated_seq, "
+    "s.player_id)) FROM statistics s WHERE s.player_id = ?2 AND s.name = ?1";
 
 std::span<const unsigned char> bytes(const Digest& digest) {
     return {digest.data(), digest.size()};

@@ -31,8 +31,7 @@ std::optional<icu::UnicodeString> from_utf8(std::string_view text) {
     icu::UnicodeString out;
     status = U_ZERO_ERROR;
     UChar* buffer = out.getBuffer(length);
-    u_strFromUTF8(buffer, length, nullptr, text.data(), static_cast<int32_t>(text.size()),
-                  &status);
+    u_strFromUTF8(buffer, length, nullptr, text.data(), static_cast<int32_t>(text.size()), &status);
     out.releaseBuffer(U_SUCCESS(status) ? length : 0);
     if (U_FAILURE(status)) {
         return std::nullopt;

@@ -46,9 +46,10 @@ TEST_F(ServerTest, OversizedAndMalformedBodiesAreRefused) {
     RawConnection chunked(port());
     char size[16];
     std::snprintf(size, sizeof size, "%zx", over_limit.size());
-    chunked.send("POST /api/v1/login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
-                 "application/json\r\nTransfer-Encoding: chunked\r\n\r\n" +
-                 std::string(size) + "\r\n" + over_limit + "\r\n0\r\n\r\n");
+    chunked.send(
+        "POST /api/v1/login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+        "application/json\r\nTransfer-Encoding: chunked\r\n\r\n" +
+        std::string(size) + "\r\n" + over_limit + "\r\n0\r\n\r\n");
     EXPECT_EQ(statuses(chunked.read()), std::vector<int>{413});
 
     const struct {
