@@ -460,6 +460,24 @@ void arrivals(benchmark::State& state, const ServerProcess& server) {
     }
 }
 
+// What the embedded server adds to the game's start and quit: a first start that makes the
+// database, or a start on the database of an earlier run.
+void start_and_stop(benchmark::State& state, const std::string& dir, bool fresh) {
+    server::ServerOptions options;
+    options.db_path = dir + "/embedded.sqlite3";
+    int run = 0;
+    for (auto _ : state) {
+        if (fresh) {
+            state.PauseTiming();
+            options.db_path = dir + "/embedded-" + std::to_string(run++) + ".sqlite3";
+            state.ResumeTiming();
+        }
+        server::GameServer game_server(options);
+        game_server.start("127.0.0.1", 0);
+        game_server.stop();
+    }
+}
+
 // 10,000 connections on each side of loopback need more descriptors than the usual soft limit.
 void raise_open_file_limit() {
     rlimit limit{};
@@ -500,6 +518,14 @@ int main(int argc, char** argv) {
                 std::chrono::duration<double>(Clock::now() - seeding).count());
     {
         const ServerProcess server(db);
+        benchmark::RegisterBenchmark(
+            "server/embedded_start_and_stop_new_database",
+            [&](benchmark::State& state) { start_and_stop(state, dir, true); })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(
+            "server/embedded_start_and_stop_existing_database",
+            [&](benchmark::State& state) { start_and_stop(state, dir, false); })
+            ->Unit(benchmark::kMillisecond);
         add("server/idle_10000_while_28_read_top_ten",
             [&](benchmark::State& state) { idle_crowd_reading(state, server); });
         add("server/slow_headers_1000_while_28_read_top_ten",

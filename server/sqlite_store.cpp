@@ -1,6 +1,7 @@
 // SQLite store of accounts, sessions and statistics: WAL journal, versioned schema, bound values.
 #include "server/sqlite_store.h"
 
+#include <chrono>
 #include <exception>
 #include <stdexcept>
 
@@ -117,6 +118,10 @@ constexpr int64_t kSchemaVersion = std::size(kMigrations);
 
 // Measured: a larger page cache on the writer makes each commit slower, not faster.
 constexpr const char* kWriterCacheSize = "PRAGMA cache_size = -8192";
+
+// The log is copied into the database once it holds this many pages, or every interval.
+constexpr int kCheckpointPages = 1000;
+constexpr auto kCheckpointInterval = std::chrono::seconds(5);
 
 // Expired sessions are swept a batch at a time, every so many logins, so no login waits long.
 constexpr int kLoginsPerSweep = 256;
@@ -261,9 +266,56 @@ class SqliteServerStore::ReaderLease {
 };
 
 SqliteServerStore::SqliteServerStore(std::string path)
-    : path_(std::move(path)), lock_(path_), writer_(std::make_unique<Writer>(path_)) {}
+    : path_(std::move(path)), lock_(path_), writer_(std::make_unique<Writer>(path_)) {
+    writer_->connection.exec("PRAGMA wal_autocheckpoint = 0");
+    sqlite3_wal_hook(
+        writer_->connection.get(),
+        [](void* self, sqlite3*, const char*, int pages) {
+            if (pages >= kCheckpointPages) {
+                auto* store = static_cast<SqliteServerStore*>(self);
+                std::lock_guard lock(store->checkpoint_mutex_);
+                store->checkpoint_due_ = true;
+                store->checkpoint_wanted_.notify_one();
+            }
+            return SQLITE_OK;
+        },
+        this);
+    checkpointer_ = std::thread([this] { checkpoint_until_stopped(); });
+}
 
-SqliteServerStore::~SqliteServerStore() = default;
+SqliteServerStore::~SqliteServerStore() {
+    {
+        std::lock_guard lock(checkpoint_mutex_);
+        stopping_ = true;
+    }
+    checkpoint_wanted_.notify_one();
+    checkpointer_.join();
+}
+
+void SqliteServerStore::checkpoint_until_stopped() {
+    // A connection of its own: a passive checkpoint never blocks the writer or the readers.
+    std::optional<Connection> connection;
+    std::unique_lock lock(checkpoint_mutex_);
+    while (!stopping_) {
+        checkpoint_wanted_.wait_for(lock, kCheckpointInterval,
+                                    [this] { return checkpoint_due_ || stopping_; });
+        if (stopping_) {
+            break;
+        }
+        checkpoint_due_ = false;
+        lock.unlock();
+        try {
+            if (!connection) {
+                connection.emplace(path_);
+            }
+            sqlite3_wal_checkpoint_v2(connection->get(), nullptr, SQLITE_CHECKPOINT_PASSIVE,
+                                      nullptr, nullptr);
+        } catch (const std::exception&) {
+            // The next round tries again; until then the log only grows.
+        }
+        lock.lock();
+    }
+}
 
 int64_t SqliteServerStore::schema_version() {
     return kSchemaVersion;

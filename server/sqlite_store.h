@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "server/server_store.h"
@@ -58,6 +59,7 @@ class SqliteServerStore : public ServerStore {
     ReaderLease reader();
     std::optional<int64_t> find_account(const Digest& custom_id);
     void commit_logins(const std::vector<PendingLogin*>& batch);
+    void checkpoint_until_stopped();
 
     std::string path_;
     // Declared before the connections, so it is let go only after they have closed.
@@ -70,6 +72,13 @@ class SqliteServerStore : public ServerStore {
     std::condition_variable batch_done_;
     std::vector<PendingLogin*> waiting_logins_;
     bool committing_ = false;
+    // The log is copied into the database file on a thread of its own, so that no request waits
+    // for that copy and its flush to disk.
+    std::mutex checkpoint_mutex_;
+    std::condition_variable checkpoint_wanted_;
+    bool checkpoint_due_ = false;
+    bool stopping_ = false;
+    std::thread checkpointer_;
 };
 
 }  // namespace server
