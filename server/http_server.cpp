@@ -1,14 +1,16 @@
 // HTTP/1.1 over Boost.Beast on a few Asio threads: every connection waits without holding a thread.
 #include "server/http_server.h"
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 
+#include <algorithm>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -332,29 +334,39 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
 
 }  // namespace
 
+// One io context per thread, each connection on one of them: no thread waits for a lock that
+// another holds to hand out work, and a connection's steps never run at once.
 struct HttpServer::State {
-    explicit State(std::shared_ptr<Shared> shared) : shared(std::move(shared)) {}
-
-    void accept() {
-        acceptor.async_accept(asio::make_strand(io),
-                              [this](beast::error_code ec, tcp::socket socket) {
-                                  if (ec == asio::error::operation_aborted) {
-                                      return;
-                                  }
-                                  if (ec) {
-                                      retry.expires_after(kAcceptRetry);
-                                      retry.async_wait([this](beast::error_code waited) {
-                                          if (!waited) {
-                                              accept();
-                                          }
-                                      });
-                                      return;
-                                  }
-                                  open(std::move(socket));
-                                  accept();
-                              });
+    State(std::shared_ptr<Shared> shared, int threads) : shared(std::move(shared)) {
+        for (int i = 0; i < threads; ++i) {
+            contexts.push_back(std::make_unique<asio::io_context>(1));
+            busy.push_back(asio::make_work_guard(*contexts.back()));
+        }
+        acceptor.emplace(*contexts.front());
+        retry.emplace(*contexts.front());
     }
 
+    void accept() {
+        asio::io_context& next = *contexts[accepted++ % contexts.size()];
+        acceptor->async_accept(next, [this](beast::error_code ec, tcp::socket socket) {
+            if (ec == asio::error::operation_aborted) {
+                return;
+            }
+            if (ec) {
+                retry->expires_after(kAcceptRetry);
+                retry->async_wait([this](beast::error_code waited) {
+                    if (!waited) {
+                        accept();
+                    }
+                });
+                return;
+            }
+            open(std::move(socket));
+            accept();
+        });
+    }
+
+    // The connection starts on its own context's thread.
     void open(tcp::socket socket) {
         beast::error_code ec;
         const auto remote = socket.remote_endpoint(ec);
@@ -364,20 +376,21 @@ struct HttpServer::State {
         socket.set_option(tcp::no_delay(true), ec);
         std::string address = remote.address().to_string();
         const bool admitted = shared->admit(address);
+        const auto executor = socket.get_executor();
         if (shared->tls) {
             using Secure = beast::ssl_stream<beast::tcp_stream>;
-            std::make_shared<Connection<Secure>>(
+            auto connection = std::make_shared<Connection<Secure>>(
                 Secure(beast::tcp_stream(std::move(socket)), *shared->tls), shared,
-                std::move(address), admitted)
-                ->run();
+                std::move(address), admitted);
+            asio::post(executor, [connection] { connection->run(); });
         } else {
-            std::make_shared<Connection<beast::tcp_stream>>(beast::tcp_stream(std::move(socket)),
-                                                            shared, std::move(address), admitted)
-                ->run();
+            auto connection = std::make_shared<Connection<beast::tcp_stream>>(
+                beast::tcp_stream(std::move(socket)), shared, std::move(address), admitted);
+            asio::post(executor, [connection] { connection->run(); });
         }
     }
 
-    void serve() {
+    void serve(asio::io_context& io) {
         for (;;) {
             try {
                 io.run();
@@ -389,9 +402,11 @@ struct HttpServer::State {
     }
 
     std::shared_ptr<Shared> shared;
-    asio::io_context io;
-    tcp::acceptor acceptor{io};
-    asio::steady_timer retry{io};
+    std::vector<std::unique_ptr<asio::io_context>> contexts;
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> busy;
+    std::optional<tcp::acceptor> acceptor;
+    std::optional<asio::steady_timer> retry;
+    std::size_t accepted = 0;
     std::vector<std::thread> threads;
 };
 
@@ -424,10 +439,10 @@ void HttpServer::start(const std::string& host, int port) {
                                      " or the key " + settings_.key_file + ": " + ec.message());
         }
     }
-    auto state = std::make_unique<State>(std::move(shared));
+    auto state = std::make_unique<State>(std::move(shared), std::max(settings_.threads, 1));
     const std::string where = host + ":" + std::to_string(port);
     beast::error_code ec;
-    tcp::resolver resolver(state->io);
+    tcp::resolver resolver(*state->contexts.front());
     const auto endpoints = resolver.resolve(
         host, std::to_string(port), tcp::resolver::passive | tcp::resolver::numeric_service, ec);
     if (ec || endpoints.empty()) {
@@ -435,7 +450,7 @@ void HttpServer::start(const std::string& host, int port) {
                                  (ec ? ec.message() : std::string("no such address")));
     }
     const tcp::endpoint endpoint = endpoints.begin()->endpoint();
-    tcp::acceptor& acceptor = state->acceptor;
+    tcp::acceptor& acceptor = *state->acceptor;
     acceptor.open(endpoint.protocol(), ec);
     if (!ec) {
         acceptor.set_option(asio::socket_base::reuse_address(true), ec);
@@ -451,9 +466,8 @@ void HttpServer::start(const std::string& host, int port) {
     }
     port_ = acceptor.local_endpoint().port();
     state->accept();
-    const int threads = settings_.threads > 0 ? settings_.threads : 1;
-    for (int i = 0; i < threads; ++i) {
-        state->threads.emplace_back([raw = state.get()] { raw->serve(); });
+    for (auto& context : state->contexts) {
+        state->threads.emplace_back([raw = state.get(), io = context.get()] { raw->serve(*io); });
     }
     state_ = std::move(state);
 }
@@ -462,7 +476,9 @@ void HttpServer::stop() {
     if (!state_) {
         return;
     }
-    state_->io.stop();
+    for (auto& context : state_->contexts) {
+        context->stop();
+    }
     for (auto& thread : state_->threads) {
         thread.join();
     }
