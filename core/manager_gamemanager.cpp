@@ -98,6 +98,12 @@ void Manager_GameManager::Cheat_AddMoney() {
     m_PlayerMoney += 1000000;
 }
 
+void Manager_GameManager::f_MissionTextUpdate(float p_RegenMission) {
+    if (m_MissionOffline) {
+        m_MissionOffline->text = format_0(p_RegenMission) + " New Missions !";
+    }
+}
+
 void Manager_GameManager::write_state(engine::StateWriter& out) const {
     out.begin_list("m_LotName");
     for (const std::string& name : m_LotName) {

@@ -121,6 +121,9 @@ class Manager_GameManager : public engine::ComponentBase<Manager_GameManager> {
     void f_SaveSpeedUp();
     void f_SaveCurrentDuration();
 
+    // Offline panel: the number of orders made for the time away.
+    void f_MissionTextUpdate(float p_RegenMission);
+
   private:
     // Writes "PlayerMoney" alone; f_MoneyOnly saves the whole town instead until one is saved.
     void f_WriteMoney();

@@ -4,6 +4,7 @@
 
 #include "core/manager_gamemanager.h"
 #include "core/number_format.h"
+#include "missions/manager_mission.h"
 #include "platform/prefs.h"
 #include "time/manager_timestamp.h"
 
@@ -114,8 +115,8 @@ void Manager_GameManager::on_application_quit() {
     f_ApplicationSave();
 }
 
-// The exit time of day lets the next start pay for the time away; the speed-up and the town
-// are stored as they stand.
+// The exit time of day lets the next start pay for the time away; the speed-up, the town and
+// the missions are stored as they stand.
 void Manager_GameManager::f_ApplicationSave() {
     Prefs& prefs = engine().prefs();
     prefs.set_float("m_LogoutHour", Manager_TimeStamp::m_LoginHour);
@@ -124,4 +125,8 @@ void Manager_GameManager::f_ApplicationSave() {
     f_SaveSpeedUp();
     f_SaveCurrentDuration();
     f_SaveLotData();
+    if (Manager_Mission::m_Instace) {
+        Manager_Mission::m_Instace->f_SavingCurrentTime();
+        Manager_Mission::m_Instace->f_SavingMissionsManager();
+    }
 }

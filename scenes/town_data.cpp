@@ -20,6 +20,8 @@ bool load_town_data(const std::string& data_dir, TownData& data, std::string& er
         const DataReader powerups("data/powerups.json");
         loaded.powerups = read_powerups(powerups, open("powerups.json", powerups), loaded.buildings,
                                         loaded.economy);
+        const DataReader missions("data/missions.json");
+        loaded.missions = read_missions(missions, open("missions.json", missions));
         data = std::move(loaded);
         return true;
     } catch (const DataError& e) {

@@ -9,6 +9,7 @@
 #include "core/town_layout.h"
 #include "lots/class_buildings.h"
 #include "powerups/manager_powerups.h"
+#include "scenes/mission_panel.h"
 #include "scenes/town_build.h"
 #include "scenes/town_catalogues.h"
 #include "shell/camera_resolutionscaler.h"
@@ -18,7 +19,8 @@
 namespace {
 
 // Catalogues register before anything reads them, the power-ups restore before the game
-// manager prices shops from the discounts, and the game manager restores the town last.
+// manager prices shops from the discounts, the game manager restores the town, and the mission
+// manager restores the orders after it.
 void make_managers(TownBuild& town) {
     engine::Scene& scene = town.scene;
     town.buildings = &scene.create("Class_Buildings").add<Class_Buildings>();
@@ -26,6 +28,7 @@ void make_managers(TownBuild& town) {
     town.powerups = &scene.create("Manager_PowerUps").add<Manager_PowerUps>();
     scene.create("Manager_Achievements").add<Manager_Achievements>();
     town.gm = &scene.create("Manager_GameManager").add<Manager_GameManager>();
+    town.missions = &make_mission_manager(scene, town.data.missions);
 
     const EconomyData& economy = town.data.economy;
     town.gm->m_PlayerMoney = economy.starting_money;
@@ -71,6 +74,8 @@ void build_town(engine::Scene& scene, const TownData& data, const TownOptions& o
     make_bottom_bar(town);
     make_popups(town);
     make_powerup_panel(town);
+    make_mission_panel(scene, *town.canvas, *town.missions, town.data.missions,
+                       *town.missions_button);
     make_fps_counter(town);
 }
 

@@ -4,3 +4,5 @@
 float Manager_TimeStamp::m_LoginHour = 0;
 float Manager_TimeStamp::m_LoginMinutes = 0;
 float Manager_TimeStamp::m_LoginSeconds = 0;
+int32_t Manager_TimeStamp::m_OfflineSecond = 0;
+bool Manager_TimeStamp::m_TimeCounting = false;
