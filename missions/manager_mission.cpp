@@ -156,9 +156,11 @@ void Manager_Mission::f_Countdown() {
         m_CurrentRegenSecond = 59;
         return;
     }
-    f_GenerateMission();
+    // Restarted before the order is made, so the order's save holds the new countdown: a crash
+    // then does not bring another order at the next start.
     m_CurrentRegenMinute = m_MissionRegenMinute;
     m_CurrentRegenSecond = m_MissionRegenSecond;
+    f_GenerateMission();
 }
 
 int Manager_Mission::f_ClaimableCount() const {
