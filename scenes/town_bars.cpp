@@ -43,7 +43,7 @@ void make_shop_button(TownBuild& town, engine::GameObject& bar, int k) {
     record.m_LotPrice = price.base_price;
     record.m_ShopButton = &shop;
     record.m_PriceText = &ui::text(o, "PriceText" + n, "", 16, -66, 150, 50, 38, ui::kWhite);
-    record.m_LotLevel = &ui::text(o, "LotLevelText" + n, "", -62, 76, 96, 40, 28, ui::kWhite);
+    record.m_LotLevel = &ui::text(o, "LotLevelText" + n, "", -50, 76, 96, 40, 28, ui::kWhite);
     town.gm->m_LotPrices.push_back(record);
 }
 
