@@ -56,7 +56,8 @@ std::string scene_state_json(engine::Engine& engine) {
     Json root = Json::object();
     engine::Scene* scene = engine.scene();
     if (scene) {
-        // Components that appear once are objects; those that repeat (the lots) become lists.
+        // Components that appear once are objects; those that repeat (the lots) become lists,
+        // and so do the mission rows, however many show an order.
         std::map<std::string, std::vector<const engine::Component*>, std::less<>> by_name;
         std::vector<std::string> order;
         std::map<std::string, int> shoppers_out;
@@ -83,7 +84,8 @@ std::string scene_state_json(engine::Engine& engine) {
         }
         for (const std::string& name : order) {
             const auto& list = by_name.find(name)->second;
-            if (list.size() == 1 && name != "GameObject_PlayingLot") {
+            if (list.size() == 1 && name != "GameObject_PlayingLot" &&
+                name != "GameObject_MissionSlot") {
                 Json object = Json::object();
                 JsonStateWriter writer(object);
                 list.front()->write_state(writer);

@@ -127,8 +127,11 @@ void Manager_GameManager::f_LoadOfflineRewards() {
     m_OfflineCanvas->set_active(false);
 }
 
+// The offline panel's line for the orders made for the time away.
 void Manager_GameManager::f_MissionTextUpdate(float p_RegenMission) {
-    m_MissionOffline->text = format_0(p_RegenMission) + " New Missions !";
+    if (m_MissionOffline) {
+        m_MissionOffline->text = format_0(p_RegenMission) + " New Missions !";
+    }
 }
 
 // The shoppers that would have come (S / T), each paying the minimum spend scaled by the

@@ -8,6 +8,7 @@
 #include "core/number_format.h"
 #include "core/utf16_text.h"
 #include "lots/class_buildings.h"
+#include "missions/manager_mission.h"
 #include "platform/prefs.h"
 #include "time/manager_timestamp.h"
 
@@ -222,12 +223,16 @@ void Manager_GameManager::on_application_quit() {
     engine().prefs().checkpoint();
 }
 
-// The exit time of day lets the next start pay for the time away; the speed-up and the town
-// are stored as they stand.
+// The exit time of day lets the next start pay for the time away; the speed-up, the town and
+// the missions are stored as they stand.
 void Manager_GameManager::f_ApplicationSave() {
     Prefs& prefs = engine().prefs();
     Manager_TimeStamp::f_SaveExitTime(prefs);
     f_SaveSpeedUp();
     f_SaveCurrentDuration();
     f_SaveLotData();
+    if (Manager_Mission::m_Instace) {
+        Manager_Mission::m_Instace->f_SavingCurrentTime();
+        Manager_Mission::m_Instace->f_SavingMissionsManager();
+    }
 }

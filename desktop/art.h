@@ -18,6 +18,10 @@ void paint_empty_lot(Paint& paint, Fonts& fonts);
 void paint_goods(int kind, Paint& paint);
 void paint_coin(Paint& paint);
 void paint_shopper(int index, int step, Paint& paint);
+// A townsperson who places orders, one of eight.
+void paint_portrait(int index, Paint& paint);
+// The order board of the missions button, in a 100 × 100 icon box.
+void paint_order_icon(Paint& paint);
 
 // Interface frames and icons over the whole paint in pixels; false for a name it does not know.
 bool paint_interface(std::string_view name, Paint& paint, Fonts& fonts);

@@ -205,6 +205,8 @@ bool paint_interface(std::string_view name, Paint& p, Fonts&) {
             fast_forward_icon(p);
         } else if (icon == "close") {
             close_icon(p);
+        } else if (icon == "missions") {
+            paint_order_icon(p);
         } else {
             return false;
         }

@@ -88,6 +88,16 @@ bool paint_picture(std::string_view name, int step, Paint& paint, Fonts& fonts) 
         paint_shopper(*index % 12, step, paint);
         return true;
     }
+    constexpr std::string_view portrait = "portrait/";
+    if (name.starts_with(portrait)) {
+        const std::optional<int> index = whole_number(name.substr(portrait.size()));
+        if (!index || *index < 0) {
+            return false;
+        }
+        fit_design_box(paint, false);
+        paint_portrait(*index, paint);
+        return true;
+    }
     if (name == "coin") {
         fit_design_box(paint, false);
         paint_coin(paint);

@@ -55,6 +55,8 @@ class Prefs {
     virtual float get_float(std::string_view key) const = 0;
     virtual std::string get_string(std::string_view key) const = 0;
     virtual bool has_key(std::string_view key) const = 0;
+    // Removes one key; true when the store took the removal (an absent key is no error).
+    virtual bool delete_key(std::string_view key) = 0;
     virtual bool delete_all() = 0;
 
     // Writes between begin and end land together or not at all; nested scopes join the outer.

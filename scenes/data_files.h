@@ -17,3 +17,6 @@ EconomyData read_economy(const DataReader& in, const nlohmann::json& root);
 PowerUpsData read_powerups(const DataReader& in, const nlohmann::json& root,
                            const std::vector<BuildingKindData>& buildings,
                            const EconomyData& economy);
+// missions.json: the mission level, the claims per level, the room, the requests per level,
+// the regeneration period and the portraits.
+MissionsData read_missions(const DataReader& in, const nlohmann::json& root);

@@ -1,5 +1,5 @@
 // The bars above and below the street: money, speed-up and goods on top; shop buttons,
-// demolition and the power-up shop below.
+// demolition, the missions and the power-up shop below.
 #include <string>
 
 #include "core/item_kind.h"
@@ -30,20 +30,20 @@ void make_shop_button(TownBuild& town, engine::GameObject& bar, int k) {
     const std::string n = std::to_string(k);
     const LotPriceData& price = town.data.economy.lot_prices.at(static_cast<std::size_t>(k));
     engine::Button& shop =
-        ui::button(bar, "ShopButton" + n, "ui/button/green", -405.0f + 245.0f * k, 0, 230, 200);
+        ui::button(bar, "ShopButton" + n, "ui/button/green", -430.0f + 210.0f * k, 0, 200, 200);
     shop.on_click.add(*town.gm, [k](Manager_GameManager& m) { m.f_BuyShops(k); });
     engine::GameObject& o = shop.game_object();
     const BuildingKindData& kind = town.data.buildings.at(static_cast<std::size_t>(k));
     ui::image(o, "ShopIcon", kind.levels.at(0).image, 0, 22, 120, 100);
-    ui::image(o, "PriceCoin", "coin", -78, -66, 36, 36);
+    ui::image(o, "PriceCoin", "coin", -70, -66, 36, 36);
 
     c_LotPrices record;
     record.m_BaseLotPrice = price.base_price;
     record.m_LotPriceGrowth = price.growth;
     record.m_LotPrice = price.base_price;
     record.m_ShopButton = &shop;
-    record.m_PriceText = &ui::text(o, "PriceText" + n, "", 16, -66, 170, 50, 38, ui::kWhite);
-    record.m_LotLevel = &ui::text(o, "LotLevelText" + n, "", -62, 76, 96, 40, 28, ui::kWhite);
+    record.m_PriceText = &ui::text(o, "PriceText" + n, "", 16, -66, 150, 50, 38, ui::kWhite);
+    record.m_LotLevel = &ui::text(o, "LotLevelText" + n, "", -50, 76, 96, 40, 28, ui::kWhite);
     town.gm->m_LotPrices.push_back(record);
 }
 
@@ -74,10 +74,13 @@ void make_bottom_bar(TownBuild& town) {
     for (int k = 0; k < 3; ++k) {
         make_shop_button(town, bar, k);
     }
-    engine::Button& demolish = ui::button(bar, "DemolishButton", "ui/button/red", 300, 0, 140, 200);
+    engine::Button& demolish = ui::button(bar, "DemolishButton", "ui/button/red", 175, 0, 130, 200);
     demolish.on_click.add(*town.gm, [](Manager_GameManager& m) { m.f_BuldozeState(); });
     ui::image(demolish.game_object(), "DemolishIcon", "ui/icon/demolish", 0, 0, 90, 90);
-    town.powerups_button = &ui::button(bar, "PowerUpsButton", "ui/button", 455, 0, 140, 200);
+    town.missions_button = &ui::button(bar, "MissionsButton", "ui/button", 315, 0, 130, 200);
+    ui::image(town.missions_button->game_object(), "MissionsIcon", "ui/icon/missions", 0, 0, 90,
+              90);
+    town.powerups_button = &ui::button(bar, "PowerUpsButton", "ui/button", 455, 0, 130, 200);
     ui::image(town.powerups_button->game_object(), "PowerUpsIcon", "ui/icon/powerups", 0, 0, 90,
               90);
 }

@@ -10,6 +10,7 @@
 class Class_Buildings;
 class Class_People;
 class Manager_GameManager;
+class Manager_Mission;
 class Manager_PowerUps;
 
 struct TownBuild {
@@ -23,18 +24,21 @@ struct TownBuild {
     Class_People* people = nullptr;
     Manager_PowerUps* powerups = nullptr;
     Manager_GameManager* gm = nullptr;
+    Manager_Mission* missions = nullptr;
     engine::GameObject* canvas = nullptr;
     // One template per shopper kind, in the order of data.people.
     std::vector<engine::GameObject*> shopper_templates;
     // Opens the power-up panel; bound once the panel exists.
     engine::Button* powerups_button = nullptr;
+    // Opens the missions panel; bound once the panel exists.
+    engine::Button* missions_button = nullptr;
 };
 
 // The tappable street backdrop, the lots and the people container with the shopper templates.
 void make_street(TownBuild& town);
 // The money, speed-up and inventory bar at the top.
 void make_top_bar(TownBuild& town);
-// The shop, demolition and power-up buttons at the bottom.
+// The shop, demolition, missions and power-up buttons at the bottom.
 void make_bottom_bar(TownBuild& town);
 // The money and goods pop-up templates with the containers that pool them.
 void make_popups(TownBuild& town);

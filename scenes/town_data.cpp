@@ -25,6 +25,9 @@ bool load_town_data(const std::string& data_dir, TownData& data, std::string& er
             return read_powerups(powerups, open("powerups.json", powerups), loaded.buildings,
                                  loaded.economy);
         });
+        const DataReader missions("data/missions.json");
+        loaded.missions =
+            missions.read([&] { return read_missions(missions, open("missions.json", missions)); });
         data = std::move(loaded);
         return true;
     } catch (const DataError& e) {

@@ -1,4 +1,5 @@
-// The town's tuning data read from data/*.json: catalogue, shopper kinds, power-ups, economy.
+// The town's tuning data read from data/*.json: catalogue, shopper kinds, power-ups, economy,
+// missions.
 #pragma once
 
 #include <string>
@@ -71,11 +72,24 @@ struct EconomyData {
     float max_speed_up_second = 0;
 };
 
+struct MissionsData {
+    int starting_level = 1;
+    int claims_per_level = 5;
+    int first_start_capacity = 3;
+    // Entry L - 1: the most request draws of an order made at mission level L.
+    std::vector<int> max_requests_per_level;
+    float regen_minute = 3;
+    float regen_second = 0;
+    // Townspeople's portraits an order may show.
+    std::vector<std::string> portraits;
+};
+
 struct TownData {
     std::vector<BuildingKindData> buildings;
     std::vector<PeopleKindData> people;
     PowerUpsData powerups;
     EconomyData economy;
+    MissionsData missions;
 };
 
 // Reads and checks every file of the data folder. On bad data returns false with a message

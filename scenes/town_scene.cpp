@@ -10,6 +10,7 @@
 #include "lots/class_buildings.h"
 #include "powerups/manager_powerups.h"
 #include "scenes/save_banner.h"
+#include "scenes/mission_panel.h"
 #include "scenes/town_build.h"
 #include "scenes/town_catalogues.h"
 #include "shell/camera_resolutionscaler.h"
@@ -22,7 +23,7 @@ namespace {
 
 // The login's one-time wipe comes before every restore; catalogues register before anything
 // reads them, the power-ups restore before the game manager prices shops from the discounts,
-// and the game manager restores the town last.
+// the game manager restores the town, and the mission manager restores the orders after it.
 void make_managers(TownBuild& town) {
     engine::Scene& scene = town.scene;
     make_account_objects(scene, town.options.online);
@@ -31,6 +32,7 @@ void make_managers(TownBuild& town) {
     town.powerups = &scene.create("Manager_PowerUps").add<Manager_PowerUps>();
     scene.create("Manager_Achievements").add<Manager_Achievements>();
     town.gm = &scene.create("Manager_GameManager").add<Manager_GameManager>();
+    town.missions = &make_mission_manager(scene, town.data.missions);
     scene.create("Manager_TimeStamp").add<Manager_TimeStamp>();
     scene.create("Notification_Manager").add<Notification_Manager>();
 
@@ -80,6 +82,8 @@ void build_town(engine::Scene& scene, const TownData& data, const TownOptions& o
     make_popups(town);
     make_powerup_panel(town);
     make_leaderboard_panel(town);
+    make_mission_panel(scene, *town.canvas, *town.missions, town.data.missions,
+                       *town.missions_button);
     make_offline_panel(town);
     make_tutorial(town);
     make_save_banner(*town.canvas);

@@ -34,6 +34,16 @@ bool MemoryPrefs::has_key(std::string_view key) const {
     return values_.find(key) != values_.end();
 }
 
+bool MemoryPrefs::delete_key(std::string_view key) {
+    if (!admit_write()) {
+        return false;
+    }
+    if (auto found = values_.find(key); found != values_.end()) {
+        values_.erase(found);
+    }
+    return true;
+}
+
 bool MemoryPrefs::delete_all() {
     if (!admit_write()) {
         return false;

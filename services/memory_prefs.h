@@ -21,14 +21,15 @@ class MemoryPrefs final : public Prefs {
     float get_float(std::string_view key) const override;
     std::string get_string(std::string_view key) const override;
     bool has_key(std::string_view key) const override;
+    bool delete_key(std::string_view key) override;
     bool delete_all() override;
     void begin_transaction() override;
     bool end_transaction(bool commit) override;
     SaveProblem save_problem() const override { return problem_; }
 
-    // The next k writes (set_* and delete_all) succeed and every later one fails, as a full disk
-    // would (and says so as its save problem); lets tests check what a save leaves behind when
-    // the store gives up half way.
+    // The next k writes (set_*, delete_key and delete_all) succeed and every later one fails, as a
+    // full disk would (and says so as its save problem); lets tests check what a save leaves
+    // behind when the store gives up half way.
     void fail_after_writes(int k);
     // Writes succeed again from now on.
     void stop_failing();

@@ -112,6 +112,7 @@ struct SqlitePrefs::Statements {
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* select = nullptr;
     sqlite3_stmt* exists = nullptr;
+    sqlite3_stmt* delete_key = nullptr;
     sqlite3_stmt* delete_all = nullptr;
     sqlite3_stmt* begin = nullptr;
     sqlite3_stmt* commit = nullptr;
@@ -119,7 +120,7 @@ struct SqlitePrefs::Statements {
 
     ~Statements() {
         for (sqlite3_stmt* statement :
-             {upsert, select, exists, delete_all, begin, commit, rollback}) {
+             {upsert, select, exists, delete_key, delete_all, begin, commit, rollback}) {
             sqlite3_finalize(statement);
         }
     }
@@ -217,6 +218,7 @@ bool SqlitePrefs::prepare(std::string& error) {
          "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"},
         {&statements_->select, "SELECT value FROM prefs WHERE key = ?1 AND type = ?2"},
         {&statements_->exists, "SELECT 1 FROM prefs WHERE key = ?1"},
+        {&statements_->delete_key, "DELETE FROM prefs WHERE key = ?1"},
         {&statements_->delete_all, "DELETE FROM prefs"},
         {&statements_->begin, "BEGIN IMMEDIATE"},
         {&statements_->commit, "COMMIT"},
@@ -305,6 +307,14 @@ bool SqlitePrefs::has_key(std::string_view key) const {
     }
     sqlite3_reset(statement);
     return rc == SQLITE_ROW;
+}
+
+bool SqlitePrefs::delete_key(std::string_view key) {
+    if (depth_ > 0 && doomed_) {
+        return false;
+    }
+    sqlite3_bind_text(statements_->delete_key, 1, text_of(key), text_size(key), SQLITE_STATIC);
+    return run(statements_->delete_key, "cannot delete key '" + std::string(key) + "'");
 }
 
 bool SqlitePrefs::delete_all() {

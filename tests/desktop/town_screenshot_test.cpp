@@ -79,7 +79,7 @@ TEST_F(TownScreenshotTest, EveryLotIsDrawnOnItsPlot) {
 
 TEST_F(TownScreenshotTest, TheControlsAreDrawnWhereTheLayoutPutsThem) {
     for (const char* name : {"ShopButton0", "ShopButton1", "ShopButton2", "DemolishButton",
-                             "PowerUpsButton", "SpeedUpButton"}) {
+                             "MissionsButton", "PowerUpsButton", "SpeedUpButton"}) {
         expect_drawn_in_place(name);
     }
 }

@@ -15,8 +15,8 @@ class DataCopy {
     DataCopy() {
         std::string pattern = "/tmp/shopstreet-data-XXXXXX";
         dir_ = mkdtemp(pattern.data()) ? pattern : std::string();
-        for (const char* file :
-             {"buildings.json", "shoppers.json", "powerups.json", "economy.json"}) {
+        for (const char* file : {"buildings.json", "shoppers.json", "powerups.json", "economy.json",
+                                 "missions.json"}) {
             std::filesystem::copy_file(std::string(SHOPSTREET_SOURCE_DIR) + "/data/" + file,
                                        dir_ + "/" + file);
         }

@@ -117,6 +117,21 @@ TYPED_TEST(PrefsContract, DeleteAllRemovesEveryKey) {
     EXPECT_FALSE(prefs.has_key("B"));
 }
 
+TYPED_TEST(PrefsContract, DeleteKeyRemovesThatKeyOnlyAndIsUndoneByARollback) {
+    Prefs& prefs = *this->prefs_;
+    ASSERT_TRUE(prefs.set_int("A", 1));
+    ASSERT_TRUE(prefs.set_string("B", "b"));
+    ASSERT_TRUE(prefs.delete_key("A"));
+    ASSERT_TRUE(prefs.delete_key("Absent"));
+    EXPECT_FALSE(prefs.has_key("A"));
+    EXPECT_EQ(prefs.get_string("B"), "b");
+    Prefs::Transaction transaction(prefs);
+    ASSERT_TRUE(prefs.delete_key("B"));
+    EXPECT_FALSE(prefs.has_key("B"));
+    transaction.rollback();
+    EXPECT_EQ(prefs.get_string("B"), "b");
+}
+
 TYPED_TEST(PrefsContract, CommittedTransactionLandsAndIsReadableInside) {
     Prefs& prefs = *this->prefs_;
     {

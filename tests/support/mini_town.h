@@ -119,12 +119,27 @@ inline EconomyData default_economy() {
     return e;
 }
 
+// Level 1 to 30 as the shipped data: 5 claims a level, room for 3 at a first start, a new order
+// every 3 minutes, eight portraits.
+inline MissionsData default_missions() {
+    MissionsData m;
+    for (int level = 1; level <= 30; ++level) {
+        m.max_requests_per_level.push_back(level <= 5 ? 1 : level <= 12 ? 2 : level <= 20 ? 3 : 4);
+    }
+    for (int i = 0; i < 8; ++i) {
+        m.portraits.push_back("portrait/" + std::to_string(i));
+    }
+    return m;
+}
+
 struct MiniTownConfig {
     int lots = 24;
     std::vector<BuildingKindData> buildings = default_buildings();
     std::vector<PeopleKindData> people = default_people();
     PowerUpsData powerups = default_powerups();
     EconomyData economy = default_economy();
+    // Read by tests that add the missions panel; the town itself has none.
+    MissionsData missions = default_missions();
     uint64_t seed = 1;
     // Pop-ups animate and return to their pools by themselves, as in the real town; off, they
     // stay out until a test hands them back.
@@ -276,7 +291,8 @@ class MiniTown {
     }
 
     TownData config_data() const {
-        return TownData{config.buildings, config.people, config.powerups, config.economy};
+        return TownData{config.buildings, config.people, config.powerups, config.economy,
+                        config.missions};
     }
 
     engine::GameObject& popup_template(engine::Scene& scene, const std::string& name) {

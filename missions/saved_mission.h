@@ -1,0 +1,27 @@
+// Reading one order's saved keys, checked once where they leave the store.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/item_kind.h"
+#include "platform/engine.h"
+#include "platform/prefs.h"
+
+struct SavedMission {
+    std::vector<e_ItemToProduce> requests;
+    std::vector<int> amounts;
+    double reward = 0;
+    int portrait = 0;
+};
+
+// The suffixes of an order's four keys, in the order they are saved.
+inline constexpr std::array<const char*, 4> kMissionKeySuffixes{"Amount", "Request", "Reward",
+                                                                "Portrait"};
+
+// The order saved under `name`, or nothing when a key is missing or damaged; each damage is
+// written to the error log with its key.
+std::optional<SavedMission> read_saved_mission(const Prefs& prefs, engine::Log& log,
+                                               const std::string& name, int portraits);
