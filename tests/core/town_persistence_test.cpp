@@ -251,6 +251,18 @@ TEST(TownRestore, DamagedLotEntriesAreMendedOnceWithOneLogLine) {
     }
 }
 
+// Whatever text reaches the state line, it is JSON: bytes that are not UTF-8 show as U+FFFD.
+TEST(StateLine, TextThatIsNotUtf8IsReplacedRatherThanEndingTheRun) {
+    mini::MiniTown town;
+    town.build();
+    town.gm->m_SelectedLotName = "Food\xff\xfe Store";
+    town.lots[3]->m_LotName = std::string("Caf\xc3", 4);
+    std::string line;
+    ASSERT_NO_THROW(line = scene_state_json(town.engine));
+    const nlohmann::json state = nlohmann::json::parse(line);
+    EXPECT_EQ(state["Manager_GameManager"]["m_SelectedLotName"], "Food\uFFFD\uFFFD Store");
+}
+
 struct DamagedNumber {
     const char* key;
     std::function<void(MemoryPrefs&)> damage;
