@@ -214,6 +214,11 @@ TEST(LotMerge, CombinedKindsMayStandInAnyOrder) {
     EXPECT_EQ(town.gm->m_LotName[1], "Cafe");
     EXPECT_EQ(town.lots[1]->m_BuildingIndexInClass, 5);
     EXPECT_EQ(town.gm->m_LotItems[1], e_ItemToProduce::BubbleTea);
+    // The cafe is recorded as a cafe, under the key saved games know it by.
+    EXPECT_TRUE(town.achievements->m_CafeOpen);
+    EXPECT_FALSE(town.achievements->m_MallOpen);
+    EXPECT_EQ(town.prefs.get_int("CafeOpen"), 1);
+    EXPECT_FALSE(town.prefs.has_key("MallOpen"));
 }
 
 // One tap, one save of the whole town: a merge writes no more than a selection does.
