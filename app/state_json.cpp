@@ -111,5 +111,7 @@ std::string scene_state_json(engine::Engine& engine) {
     root["Time"] = {{"timeScale", t.time_scale},
                     {"fixedDeltaTime", t.fixed_delta_time},
                     {"frameCount", t.frame_count()}};
-    return root.dump();
+    // Texts come from saves and data the game checks, but a line of the driver must never end
+    // the run: any byte that is not UTF-8 is shown as U+FFFD.
+    return root.dump(-1, ' ', false, Json::error_handler_t::replace);
 }

@@ -2,15 +2,23 @@
 #include "core/manager_achievements.h"
 
 #include "core/prefs_encoding.h"
-#include "lots/class_buildings.h"
 
 Manager_Achievements* Manager_Achievements::m_Instance = nullptr;
 
 namespace {
 
-// Keys by flag index; the photocopy store's key keeps the name it has always been saved under.
-constexpr const char* kKeys[] = {"PhotoshopOpen", "FoodstoreOpen", "GroceryOpen",
-                                 "CafeOpen",      "BookstoreOpen", "MallOpen"};
+// Each flag index with the kind it records, by the kind's name as the town's rules and the
+// catalogue spell it (so the combined kinds may stand in any order), and the key it is saved
+// under; the photocopy store's key keeps the name it has always been saved under.
+struct FlagKind {
+    std::string_view kind;
+    const char* key;
+};
+constexpr FlagKind kFlagKinds[] = {
+    {"Photocopy Store", "PhotoshopOpen"}, {"Food Store", "FoodstoreOpen"},
+    {"Grocery", "GroceryOpen"},           {"Cafe", "CafeOpen"},
+    {"Bookstore", "BookstoreOpen"},       {"Mall", "MallOpen"},
+};
 
 }  // namespace
 
@@ -49,7 +57,7 @@ bool* Manager_Achievements::f_Flag(int p_Index) {
 void Manager_Achievements::f_LoadAchievements() {
     const Prefs& prefs = engine().prefs();
     for (int k = 0; k < 6; ++k) {
-        *f_Flag(k) = get_bool(prefs, kKeys[k]);
+        *f_Flag(k) = get_bool(prefs, kFlagKinds[k].key);
     }
 }
 
@@ -63,12 +71,25 @@ void Manager_Achievements::f_Record(int p_Index) {
 }
 
 void Manager_Achievements::f_CheckOpen(const std::string& p_Building) {
-    const auto& kinds = Class_Buildings::m_Instance->m_BuildingList;
     for (int k = 0; k < 6; ++k) {
-        if (kinds.at(static_cast<std::size_t>(k)).m_BuildingName == p_Building) {
+        if (kFlagKinds[k].kind == p_Building) {
             f_Record(k);
             return;
         }
+    }
+}
+
+std::array<bool, 6> Manager_Achievements::f_Opened() {
+    std::array<bool, 6> opened{};
+    for (int k = 0; k < 6; ++k) {
+        opened[static_cast<std::size_t>(k)] = *f_Flag(k);
+    }
+    return opened;
+}
+
+void Manager_Achievements::f_PutBack(const std::array<bool, 6>& p_Opened) {
+    for (int k = 0; k < 6; ++k) {
+        *f_Flag(k) = p_Opened[static_cast<std::size_t>(k)];
     }
 }
 
@@ -93,7 +114,7 @@ void Manager_Achievements::f_MallOpen() {
 
 void Manager_Achievements::f_SaveAchievements(int p_Index) {
     if (const bool* flag = f_Flag(p_Index)) {
-        set_bool(engine().prefs(), kKeys[p_Index], *flag);
+        set_bool(engine().prefs(), kFlagKinds[p_Index].key, *flag);
     }
 }
 

@@ -1,6 +1,7 @@
 // Remembers which shop kinds the player has ever opened; the flags survive restarts.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "platform/engine.h"
@@ -29,6 +30,10 @@ class Manager_Achievements : public engine::ComponentBase<Manager_Achievements> 
     void f_CafeOpen();
     void f_MallOpen();
     void f_SaveAchievements(int p_Index);
+    // The flags by flag index, and putting them back: a save that recorded a kind and then
+    // failed to land takes the record back with it, so a later save can still write it.
+    std::array<bool, 6> f_Opened();
+    void f_PutBack(const std::array<bool, 6>& p_Opened);
 
   private:
     // The flag of a flag index, or null for an index that names no kind.

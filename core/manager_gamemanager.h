@@ -133,6 +133,8 @@ class Manager_GameManager : public engine::ComponentBase<Manager_GameManager> {
     void f_SpeedUp();
     void f_NormalSpeed();
     void f_LoadSpeedUp();
+    // The saved full length of a speed-up; called by the restore when one is stored.
+    void f_LoadSpeedUpLength();
     void f_SaveSpeedUp();
     void f_SaveCurrentDuration();
 

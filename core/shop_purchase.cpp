@@ -1,9 +1,11 @@
 // Buying a shop with the buy buttons, the shop prices, and the saves of the price records.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "core/manager_achievements.h"
 #include "core/manager_gamemanager.h"
 #include "core/number_format.h"
 #include "lots/class_buildings.h"
@@ -106,12 +108,13 @@ void Manager_GameManager::f_BuyShops(int p_Index) {
     }
     GameObject_PlayingLot& lot = *m_LotsList[picked];
     const LotBefore before = lot_before(*this, lot, picked);
-    lot.f_AllocateLot(static_cast<int>(picked), p_Index);
+    const std::array<bool, 6> opened_before = Manager_Achievements::m_Instance->f_Opened();
 
-    // The payment, the raised count and the new shop land together or not at all, so a crash
-    // can neither give a shop away nor take the money for nothing; a store that cannot take
-    // them undoes the purchase, so the town in play matches the one on disk.
+    // The payment, the raised count, the new shop and the kind it opens land together or not
+    // at all, so a crash can neither give a shop away nor take the money for nothing; a store
+    // that cannot take them undoes the purchase, so the town in play matches the one on disk.
     Prefs::Transaction together(engine().prefs());
+    lot.f_AllocateLot(static_cast<int>(picked), p_Index);
     f_MoneyOnly();
     f_LotPriceOnly(p_Index);
     f_SaveLotOnly(static_cast<int>(picked));
@@ -120,6 +123,7 @@ void Manager_GameManager::f_BuyShops(int p_Index) {
         record = record_before;
         m_SelectedLotName = selected_before;
         put_back(*this, lot, picked, before);
+        Manager_Achievements::m_Instance->f_PutBack(opened_before);
     }
 }
 

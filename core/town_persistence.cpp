@@ -149,8 +149,7 @@ void Manager_GameManager::f_LoadLotData() {
         }
     }
     if (prefs.has_key("MaxSpeedUpMinute")) {
-        m_MaxSpeedUpMinute = prefs.get_float("MaxSpeedUpMinute");
-        m_MaxSpeedUpSecond = prefs.get_float("MaxSpeedUpSecond");
+        f_LoadSpeedUpLength();
     }
     if (prefs.has_key("CurrentSpeedUpSecond") && (prefs.get_float("CurrentSpeedUpSecond") > 0 ||
                                                   prefs.get_float("CurrentSpeedUpMinute") > 0)) {

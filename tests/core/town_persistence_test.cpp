@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -250,6 +251,18 @@ TEST(TownRestore, DamagedLotEntriesAreMendedOnceWithOneLogLine) {
     }
 }
 
+// Whatever text reaches the state line, it is JSON: bytes that are not UTF-8 show as U+FFFD.
+TEST(StateLine, TextThatIsNotUtf8IsReplacedRatherThanEndingTheRun) {
+    mini::MiniTown town;
+    town.build();
+    town.gm->m_SelectedLotName = "Food\xff\xfe Store";
+    town.lots[3]->m_LotName = std::string("Caf\xc3", 4);
+    std::string line;
+    ASSERT_NO_THROW(line = scene_state_json(town.engine));
+    const nlohmann::json state = nlohmann::json::parse(line);
+    EXPECT_EQ(state["Manager_GameManager"]["m_SelectedLotName"], "Food\uFFFD\uFFFD Store");
+}
+
 struct DamagedNumber {
     const char* key;
     std::function<void(MemoryPrefs&)> damage;
@@ -258,13 +271,40 @@ struct DamagedNumber {
     std::string log_line;
 };
 
-TEST(TownRestore, MoneyGoodsAndCountsOutOfRangeAreMendedOnceWithOneLogLine) {
+TEST(TownRestore, MoneyGoodsCountsAndTheSpeedUpOutOfRangeAreMendedOnceWithOneLogLine) {
     const auto money = [](const Manager_GameManager& gm) { return gm.m_PlayerMoney; };
     const auto paper = [](const Manager_GameManager& gm) {
         return static_cast<double>(gm.m_ItemProduced[0].m_Amount);
     };
     const auto bought = [](const Manager_GameManager& gm) {
         return static_cast<double>(gm.m_LotPrices[1].m_Bought);
+    };
+    // A speed-up of 3:00 at twice the speed saved while running (the scene's is 2:00), with one
+    // of its values replaced.
+    const auto running = [](float minutes, float seconds, const char* key, float value) {
+        return [=](MemoryPrefs& s) {
+            s.set_float("SpeedValue", 2);
+            s.set_float("MaxSpeedUpMinute", 3);
+            s.set_float("MaxSpeedUpSecond", 0);
+            s.set_float("CurrentSpeedUpMinute", minutes);
+            s.set_float("CurrentSpeedUpSecond", seconds);
+            s.set_float(key, value);
+        };
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const auto speed = [](const Manager_GameManager& gm) { return double{gm.m_SpeedValue}; };
+    const auto minutes_left = [](const Manager_GameManager& gm) {
+        return double{gm.m_CurrentSpeedUpMinute};
+    };
+    const auto seconds_left = [](const Manager_GameManager& gm) {
+        return double{gm.m_CurrentSpeedUpSecond};
+    };
+    const auto full_minutes = [](const Manager_GameManager& gm) {
+        return double{gm.m_MaxSpeedUpMinute};
+    };
+    const auto full_seconds = [](const Manager_GameManager& gm) {
+        return double{gm.m_MaxSpeedUpSecond};
     };
     const std::vector<DamagedNumber> cases = {
         {"PlayerMoney", [](MemoryPrefs& s) { s.set_string("PlayerMoney", "-1000"); }, money, 1000,
@@ -279,6 +319,24 @@ TEST(TownRestore, MoneyGoodsAndCountsOutOfRangeAreMendedOnceWithOneLogLine) {
          "LotBought1: -5 is below 0; restored as 0"},
         {"LotBought1", [](MemoryPrefs& s) { s.set_int("LotBought1", 2147483647); }, bought, 1e8,
          "LotBought1: 2147483647 is above 100000000; restored as 100000000"},
+        {"SpeedValue", running(1, 30, "SpeedValue", nan), speed, 2,
+         "SpeedValue: NaN is not above 0 and at most 100; restored as 2"},
+        {"SpeedValue", running(1, 30, "SpeedValue", 1e30f), speed, 2,
+         "SpeedValue: 1E+30 is not above 0 and at most 100; restored as 2"},
+        {"SpeedValue", running(1, 30, "SpeedValue", -3), speed, 2,
+         "SpeedValue: -3 is not above 0 and at most 100; restored as 2"},
+        {"CurrentSpeedUpMinute", running(1, 30, "CurrentSpeedUpMinute", 1e9f), minutes_left, 3,
+         "CurrentSpeedUpMinute: 1E+09 is above 1440; restored as 3"},
+        {"CurrentSpeedUpMinute", running(1, 30, "CurrentSpeedUpMinute", -4), minutes_left, 0,
+         "CurrentSpeedUpMinute: -4 is not between 0 and 1440; restored as 0"},
+        {"CurrentSpeedUpSecond", running(2, 30, "CurrentSpeedUpSecond", nan), seconds_left, 0,
+         "CurrentSpeedUpSecond: NaN is not between 0 and 60; restored as 0"},
+        {"CurrentSpeedUpSecond", running(1, 30, "CurrentSpeedUpSecond", 75), seconds_left, 59,
+         "CurrentSpeedUpSecond: 75 is not below 60; restored as 59"},
+        {"MaxSpeedUpMinute", running(1, 30, "MaxSpeedUpMinute", inf), full_minutes, 2,
+         "MaxSpeedUpMinute: Infinity is not between 0 and 1440; restored as 2"},
+        {"MaxSpeedUpSecond", running(1, 30, "MaxSpeedUpSecond", 60), full_seconds, 0,
+         "MaxSpeedUpSecond: 60 is not from 0 to below 60; restored as 0"},
     };
     for (const DamagedNumber& c : cases) {
         SCOPED_TRACE(c.log_line);

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "scenes/save_banner.h"
 #include "tests/support/mini_town.h"
 
 namespace {
@@ -214,6 +216,11 @@ TEST(LotMerge, CombinedKindsMayStandInAnyOrder) {
     EXPECT_EQ(town.gm->m_LotName[1], "Cafe");
     EXPECT_EQ(town.lots[1]->m_BuildingIndexInClass, 5);
     EXPECT_EQ(town.gm->m_LotItems[1], e_ItemToProduce::BubbleTea);
+    // The cafe is recorded as a cafe, under the key saved games know it by.
+    EXPECT_TRUE(town.achievements->m_CafeOpen);
+    EXPECT_FALSE(town.achievements->m_MallOpen);
+    EXPECT_EQ(town.prefs.get_int("CafeOpen"), 1);
+    EXPECT_FALSE(town.prefs.has_key("MallOpen"));
 }
 
 // One tap, one save of the whole town: a merge writes no more than a selection does.
@@ -234,6 +241,91 @@ TEST(LotMerge, AMergeTapSavesTheTownOnce) {
     EXPECT_EQ(town.gm->m_LotLevels[7], 2);
     EXPECT_EQ(town.memory_prefs.write_count() - writes, selection);
     EXPECT_EQ(town.prefs.get_int("LotLevel7"), 2);
+}
+
+// What the player sees of the lots and the selection, and which kinds count as opened.
+struct Street {
+    std::vector<std::string> names;
+    std::vector<int> levels;
+    std::vector<e_ItemToProduce> items;
+    int selecting_state = 0;
+    int selected_index = 0;
+    std::string selected_name;
+    std::array<bool, 6> opened{};
+    bool operator==(const Street&) const = default;
+};
+
+Street street(mini::MiniTown& town) {
+    const Manager_GameManager& gm = *town.gm;
+    return {gm.m_LotName,
+            gm.m_LotLevels,
+            gm.m_LotItems,
+            gm.m_SelectingState,
+            gm.m_LotSelectedIndex,
+            gm.m_SelectedLotName,
+            town.achievements->f_Opened()};
+}
+
+struct FailedJoin {
+    int kind, level, partner, partner_level;
+    const char* result;
+};
+
+// A merge or combination the store cannot take does not happen, in play as on disk: both shops
+// stay, the first stays selected, the kind it would open is not recorded, the lots show the
+// registry and the banner is up; with the store mended the same tap joins them.
+TEST(LotMerge, AStoreGivingUpMidTapUndoesTheJoinInPlayAsOnDisk) {
+    for (const FailedJoin& c :
+         {FailedJoin{1, 1, 1, 1, "Food Store"}, FailedJoin{0, 3, 1, 3, "Bookstore"}}) {
+        bool landed = false;
+        for (int k = 0; k < 200 && !landed; ++k) {
+            SCOPED_TRACE(std::string(c.result) + "; store gave up after " + std::to_string(k) +
+                         " writes");
+            MemoryPrefs store;
+            mini::MiniTown town(mini::MiniTownConfig{}, store);
+            SaveBanner* banner = nullptr;
+            town.on_build = [&banner](mini::MiniTown& t) { banner = &make_save_banner(*t.canvas); };
+            town.build();
+            town.place(2, c.kind, c.level);
+            town.place(7, c.partner, c.partner_level);
+            town.achievements->f_CheckOpen(mini::kBuildingNames[c.kind]);
+            town.achievements->f_CheckOpen(mini::kBuildingNames[c.partner]);
+            town.gm->f_SaveLotData();
+            town.frames(1);
+            ASSERT_TRUE(town.tap_lot(2));
+            town.frames(1);
+            const Street before = street(town);
+
+            store.fail_after_writes(k);
+            ASSERT_TRUE(town.tap_lot(7));
+            // What landed is what the next start finds; play must show the same.
+            landed = store.get_string("LotName2") == "Lot";
+            EXPECT_EQ(town.gm->m_LotName[2] == "Lot", landed);
+            if (landed) {
+                continue;
+            }
+            EXPECT_EQ(street(town), before);
+            for (std::size_t i = 0; i < town.lots.size(); ++i) {
+                EXPECT_EQ(town.lots[i]->m_LotName, town.gm->m_LotName[i]) << i;
+                EXPECT_EQ(town.lots[i]->m_CurrentLevel, town.gm->m_LotLevels[i]) << i;
+            }
+            EXPECT_EQ(store.get_string("LotName7"), mini::kBuildingNames[c.partner]);
+            EXPECT_EQ(store.get_int("LotLevel7"), c.partner_level);
+            EXPECT_FALSE(store.has_key("BookstoreOpen"));
+            town.frames(1);
+            EXPECT_TRUE(banner->m_Panel->active_in_hierarchy());
+
+            store.stop_failing();
+            ASSERT_TRUE(town.tap_lot(7));
+            EXPECT_EQ(town.gm->m_LotName[2], "Lot");
+            EXPECT_EQ(town.gm->m_LotName[7], c.result);
+            EXPECT_EQ(store.get_string("LotName7"), c.result);
+            EXPECT_EQ(store.has_key("BookstoreOpen"), c.kind == 0);
+            town.frames(1);
+            EXPECT_FALSE(banner->m_Panel->active_self());
+        }
+        EXPECT_TRUE(landed) << c.result;
+    }
 }
 
 }  // namespace
