@@ -3,6 +3,10 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 WERROR ?= $(if $(CI),ON,OFF)
 CMAKE_FLAGS ?=
+# Most tests wait on a child game, a socket or a timeout rather than compute, so ctest runs at
+# least 8 at once even on a small machine. One line per test; a test's own output only if it fails.
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) > 8 ? $(JOBS) : 8 )))
+CTEST = ctest --output-on-failure -j $(TEST_JOBS)
 
 .PHONY: play test build bench bootstrap asan-test install clean
 
@@ -19,7 +23,7 @@ play: build
 	./build/shopstreet
 
 test: build
-	ctest --test-dir build --output-on-failure -j $(JOBS)
+	$(CTEST) --test-dir build
 
 bench: build
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
@@ -33,7 +37,7 @@ asan-test: bootstrap
 	cmake --preset asan-ubsan -DSHOPSTREET_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
 	cmake --build build-asan -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+	  $(CTEST) --test-dir build-asan
 
 clean:
 	rm -rf build build-debug build-asan
