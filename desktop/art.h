@@ -21,6 +21,8 @@ void paint_shopper(int index, int step, Paint& paint);
 
 // Interface frames and icons over the whole paint in pixels; false for a name it does not know.
 bool paint_interface(std::string_view name, Paint& paint, Fonts& fonts);
+// The house adverts' banner strip and video backdrop; false for a name it does not know.
+bool paint_advert(std::string_view name, Paint& paint, Fonts& fonts);
 // The street behind the town, over the whole paint.
 void paint_street(Paint& paint);
 void paint_placeholder(std::string_view name, Paint& paint);

@@ -29,6 +29,7 @@ void make_managers(TownBuild& town) {
     town.powerups = &scene.create("Manager_PowerUps").add<Manager_PowerUps>();
     scene.create("Manager_Achievements").add<Manager_Achievements>();
     town.gm = &scene.create("Manager_GameManager").add<Manager_GameManager>();
+    make_advert_managers(town);
 
     const EconomyData& economy = town.data.economy;
     town.gm->m_PlayerMoney = economy.starting_money;
@@ -66,8 +67,8 @@ void build_town(engine::Scene& scene, const TownData& data, const TownOptions& o
     make_managers(town);
     make_camera(town);
     make_canvas(town);
-    // Child order under the canvas is drawing order: street, bars, pop-ups, the panel, then the
-    // banner that says saves are failing.
+    // Child order under the canvas is drawing order: street, bars, pop-ups, the panels, the
+    // advert overlay, then the banner that says saves are failing.
     make_street(town);
     fill_catalogues(town.data, town.shopper_templates, *town.buildings, *town.people,
                     *town.powerups);
@@ -76,6 +77,7 @@ void build_town(engine::Scene& scene, const TownData& data, const TownOptions& o
     make_popups(town);
     make_powerup_panel(town);
     make_leaderboard_panel(town);
+    make_advert_overlay(town);
     make_save_banner(*town.canvas);
     make_fps_counter(town);
 }
