@@ -54,6 +54,10 @@ void AdvertScreen::update() {
     }
 }
 
+void AdvertScreen::on_destroy() {
+    f_CloseAdvert();
+}
+
 void AdvertScreen::remap(const engine::CloneMap& map) {
     m_Banner = map.map(m_Banner);
     m_BannerText = map.map(m_BannerText);

@@ -22,6 +22,9 @@ class AdvertScreen : public engine::ComponentBase<AdvertScreen> {
 
     // Every frame: advances the client by the frame's real seconds, then shows what it wants.
     void update() override;
+    // When the scene unloads: a video still playing ends unrewarded, or the client would hold
+    // it for good and load no other.
+    void on_destroy() override;
     void remap(const engine::CloneMap& map) override;
     std::string_view state_name() const override { return "AdvertOverlay"; }
     // The overlay as the player sees it, and the real seconds the client says are left.

@@ -109,6 +109,16 @@ TEST(RewardedVideo, SpeedUpEntryShowsNothingWhileASpeedUpRuns) {
     }
 }
 
+TEST(RewardedVideo, TwoTapsInOneFrameShowOneVideo) {
+    AdTown t;
+    t.ready();
+    for (int i = 0; i < 2; ++i) {
+        t.video->f_OpenIndexing(0);
+        t.video->f_LoadSpeedupRewardedVideo();
+    }
+    EXPECT_EQ(t.ads.shows, 1);
+}
+
 TEST(RewardedVideo, NoVideoLoadedShowsNothingAndKeepsThePick) {
     AdTown t;
     t.video->f_OpenIndexing(2);
