@@ -43,7 +43,6 @@ class RewardedVideoAd {
 // game draws the banner and the playing video from this.
 struct AdScreen {
     bool banner = false;
-    AdPosition banner_position = AdPosition::Top;
     std::string banner_line;
     bool video = false;
     // The advert's own line, and the real seconds it has played and has left to earn its reward.

@@ -28,9 +28,11 @@ HouseAds::~HouseAds() {
 
 void HouseAds::start(const std::string&) {}
 
-Ads::BannerView HouseAds::create_banner(const std::string&, AdPosition position) {
+// The town draws the strip in its one free place, under the money bar, whatever the position:
+// anywhere else it would cover controls.
+Ads::BannerView HouseAds::create_banner(const std::string&, AdPosition) {
     const BannerView view = next_banner_++;
-    banners_[view].position = position;
+    banners_[view] = Banner{};
     return view;
 }
 
@@ -67,10 +69,7 @@ AdScreen HouseAds::screen() const {
     AdScreen s;
     if (!options_.no_ads && !options_.banner_lines.empty()) {
         for (const auto& [view, banner] : banners_) {
-            if (banner.loaded) {
-                s.banner = true;
-                s.banner_position = banner.position;
-            }
+            s.banner = s.banner || banner.loaded;
         }
         if (s.banner) {
             s.banner_line = options_.banner_lines[banner_index_];

@@ -55,7 +55,6 @@ class HouseAds : public Ads, public RewardedVideoAd {
   private:
     enum class Video { None, Loading, Loaded, Playing };
     struct Banner {
-        AdPosition position = AdPosition::Top;
         bool loaded = false;
     };
     enum class Notice { Loaded, Failed, Rewarded, Closed };
