@@ -6,10 +6,12 @@
 #include "server/game_server.h"
 
 EmbeddedServer::EmbeddedServer(const std::string& data_dir, const std::string& title_id,
+                               std::optional<std::chrono::system_clock::time_point> service_time,
                                std::function<void(std::string_view)> log) {
     server::ServerOptions options;
     options.db_path = data_dir + "/server.sqlite3";
     options.title_id = title_id;
+    options.service_time = service_time;
     // One player on loopback: a couple of threads serve it, and start quickly.
     options.threads = 2;
     // The per-address login limit stops guessing of device identifiers across many players; here

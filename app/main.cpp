@@ -14,12 +14,14 @@
 #include "app/online_services.h"
 #include "app/script.h"
 #include "app/settings.h"
+#include "desktop/app_icon.h"
 #include "desktop/front_end.h"
 #include "platform/engine.h"
 #include "scenes/advert_data.h"
 #include "scenes/online_objects.h"
 #include "scenes/town_data.h"
 #include "scenes/town_scene.h"
+#include "services/desktop_notify.h"
 #include "services/house_ads.h"
 #include "services/sqlite_prefs.h"
 
@@ -120,16 +122,20 @@ int main(int argc, char** argv) {
     }
     engine.application().device_unique_identifier = *device_id;
     // Up before the first scene is built, so that its login finds the server listening.
-    const std::unique_ptr<OnlineServices> online = OnlineServices::start(
-        engine, OnlineSettings{settings.server, settings.offline, settings.title_id, data_dir},
-        error);
+    const std::unique_ptr<OnlineServices> online =
+        OnlineServices::start(engine,
+                              OnlineSettings{settings.server, settings.offline, settings.title_id,
+                                             data_dir, settings.service_time},
+                              error);
     if (!online) {
         std::cerr << error << "\n";
         return 1;
     }
-    HouseAdsOptions ad_options{adverts.banner_lines,  adverts.banner_seconds, adverts.video_lines,
-                               adverts.video_seconds, adverts.load_seconds,   settings.ads_fail,
-                               settings.no_ads};
+    HouseAdsOptions ad_options{
+        adverts.banner_lines, adverts.banner_seconds,
+        adverts.video_lines,  adverts.video_seconds,
+        adverts.load_seconds, settings.ads_fail,
+        settings.no_ads,      settings.headless || !settings.screenshot.empty()};
     HouseAds ads(engine.main_thread(), std::move(ad_options));
     engine.services().ads = &ads;
     // The driver's `settle` also waits for an advert on its way.
@@ -142,6 +148,19 @@ int main(int argc, char** argv) {
     const EngineShutdown shutdown_first(engine);
 
     const bool windowed = !settings.headless && settings.screenshot.empty();
+    // Scripted runs keep their reminders in the data folder and leave the desktop's timers alone.
+    std::string icon;
+    std::unique_ptr<ProcessLauncher> launcher;
+    if (windowed) {
+        icon = data_dir + "/icon.png";
+        if (!desktop::write_app_icon(icon, error)) {
+            engine.log().error("cannot write the reminder icon " + icon + ": " + error);
+            icon.clear();
+        }
+        launcher = std::make_unique<ProcessLauncher>();
+    }
+    DesktopNotify notify(data_dir, icon, engine.log(), std::move(launcher));
+    engine.services().notify = &notify;
     engine.random().seed(windowed ? std::random_device{}() : settings.seed);
     const OnlineOptions online_options{settings.title_id, settings.privacy_url};
     register_menu_scene(engine, online_options);

@@ -43,7 +43,8 @@ std::unique_ptr<OnlineServices> OnlineServices::start(engine::Engine& engine,
     if (url.empty()) {
         try {
             services->server_ = std::make_unique<EmbeddedServer>(
-                settings.data_dir, settings.title_id, [&log = engine.log()](std::string_view line) {
+                settings.data_dir, settings.title_id, settings.service_time,
+                [&log = engine.log()](std::string_view line) {
                     log.debug("server: " + std::string(line));
                 });
         } catch (const std::exception& e) {
@@ -57,12 +58,16 @@ std::unique_ptr<OnlineServices> OnlineServices::start(engine::Engine& engine,
     services->backend_ =
         std::make_unique<net::HttpBackend>(*services->http_, engine.main_thread(), url);
     engine.services().backend = services->backend_.get();
+    engine.services().http = services->http_.get();
+    engine.application().server_url = url;
     engine.services().requests_pending = [http = services->http_.get()] { return http->pending(); };
     return services;
 }
 
 OnlineServices::~OnlineServices() {
     engine_.services().backend = nullptr;
+    engine_.services().http = nullptr;
+    engine_.application().server_url.clear();
     engine_.services().requests_pending = nullptr;
     backend_.reset();
     http_.reset();

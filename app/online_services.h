@@ -1,7 +1,9 @@
 // The account service the game talks to: the embedded server, a named one, or none at all.
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/engine.h"
@@ -20,10 +22,13 @@ struct OnlineSettings {
     bool offline = false;
     std::string title_id = "shopstreet";
     std::string data_dir;
+    // The fixed time the embedded server's time service answers; empty for its clock.
+    std::optional<std::chrono::system_clock::time_point> service_time;
 };
 
 // Holds the server, the HTTP client and the backend client for the engine's services while it
-// lives. It must be destroyed before the engine: the clients go first, then the server stops.
+// lives, and tells the engine the server's address for the time service. It must be destroyed
+// before the engine: the clients go first, then the server stops.
 class OnlineServices {
   public:
     // Connects `engine` as the settings ask; on failure returns nothing with the reason.

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "server/time_of_day.h"
+
 namespace {
 
 bool read_number(const std::string& text, uint64_t& out) {
@@ -76,6 +78,8 @@ std::string usage_text() {
            "                            from where the program is installed or built)\n"
            "  --server URL              the game's web server (default: one started in-process)\n"
            "  --offline                 play without the game's web server\n"
+           "  --service-time T          the in-process server's time service answers this fixed\n"
+           "                            time: HH:MM:SS today (UTC) or 2026-12-23T10:00:00Z\n"
            "  --title-id ID             the game's id at the server (default shopstreet)\n"
            "  --privacy-url URL         where the menu's privacy policy link leads\n"
            "  --start-scene NAME        the first scene: menu (default) or town\n"
@@ -144,6 +148,15 @@ std::optional<Settings> parse_settings(const std::vector<std::string>& args, std
             if (!value(s.server)) {
                 return std::nullopt;
             }
+        } else if (a == "--service-time") {
+            if (!value(v)) {
+                return std::nullopt;
+            }
+            s.service_time = server::parse_service_time(v, std::chrono::system_clock::now());
+            if (!s.service_time) {
+                error = "--service-time wants HH:MM:SS or YYYY-MM-DDTHH:MM:SSZ, not " + v;
+                return std::nullopt;
+            }
         } else if (a == "--title-id") {
             if (!value(s.title_id)) {
                 return std::nullopt;
@@ -207,6 +220,12 @@ std::optional<Settings> parse_settings(const std::vector<std::string>& args, std
     }
     if (s.offline && !s.server.empty()) {
         error = "--offline and --server do not go together";
+        return std::nullopt;
+    }
+    if (s.service_time && (s.offline || !s.server.empty())) {
+        error =
+            "--service-time sets the in-process server, so it goes without --server and "
+            "--offline";
         return std::nullopt;
     }
     return s;

@@ -1,6 +1,7 @@
 // The command line: what the player or a script asked the game to do.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,6 +24,8 @@ struct Settings {
     uint64_t seed = 1;
     float frame_seconds = 1.0f / 60.0f;
     bool offline = false;
+    // The fixed time the in-process server's time service answers; empty for the real clock.
+    std::optional<std::chrono::system_clock::time_point> service_time;
     bool cheats = false;
     bool verbose = false;
     bool show_fps = false;

@@ -53,7 +53,7 @@ void BM_ColdStartToFirstFrame(benchmark::State& state) {
             auto prefs = SqlitePrefs::open(dir->path().string(), error, nullptr);
             engine.services().prefs = prefs.get();
             auto online = OnlineServices::start(
-                engine, OnlineSettings{{}, offline, "shopstreet", dir->path().string()}, error);
+                engine, OnlineSettings{{}, offline, "shopstreet", dir->path().string(), {}}, error);
             if (!online) {
                 state.SkipWithError(error.c_str());
                 break;
@@ -97,7 +97,10 @@ void BM_LoginToGreeting(benchmark::State& state) {
     auto online =
         OnlineServices::start(engine,
                               OnlineSettings{"http://127.0.0.1:" + std::to_string(server.port()),
-                                             false, "shopstreet", dir.path().string()},
+                                             false,
+                                             "shopstreet",
+                                             dir.path().string(),
+                                             {}},
                               error);
     register_menu_scene(engine, OnlineOptions{});
     // The cold starts above were first plays; this process now plays a returning player.

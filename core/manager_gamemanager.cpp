@@ -22,7 +22,7 @@ void Manager_GameManager::awake() {
     f_LoadLotData();
 }
 
-// Every frame: the first-play check, then the speed-up countdown, so the label shows this
+// Every frame: the offline check first, then the speed-up countdown, so the label shows this
 // frame's remaining time.
 void Manager_GameManager::update() {
     f_OfflineLoad();

@@ -93,9 +93,6 @@ class Manager_GameManager : public engine::ComponentBase<Manager_GameManager> {
     std::string_view state_name() const override { return "Manager_GameManager"; }
     void write_state(engine::StateWriter& out) const override;
 
-    // The first-play check, every frame until it has acted.
-    void f_OfflineLoad();
-
     // Interface and selection.
     void f_UserInterface();
     void f_StateStatus(int p_Index, int p_Level, int p_State, std::string p_LotName,
@@ -119,6 +116,14 @@ class Manager_GameManager : public engine::ComponentBase<Manager_GameManager> {
     void f_ItemProduceOnly(int p_Index);
     void f_MoneyOnly();
 
+    // Offline income and the first play's tutorial.
+    void f_OfflineLoad();
+    void f_LoadOfflineIncome();
+    void f_LoadOfflineRewards();
+    void f_MissionTextUpdate(float p_RegenMission);
+    int f_CaclculateMoney(int p_LotsIndex) const;
+    void f_UpdateProducedItems(int p_Index, int p_LotIndex);
+
     // Pop-ups.
     void f_PoppingMoney(int p_Amount, engine::Vector3 p_LotPosition);
     void f_PoppingProduction(int p_Index, engine::Vector3 p_LotPosition);
@@ -140,5 +145,7 @@ class Manager_GameManager : public engine::ComponentBase<Manager_GameManager> {
                                     engine::GameObject*& p_Temporary, bool& p_Found);
 
     bool m_OfflineIncome = false;
+    // Set by a payout for time away, cleared by its doubling: one doubling per payout.
+    bool t_OfflineDoubleDue = false;
     std::array<int, 6> t_ProductionEarn{};
 };

@@ -226,9 +226,7 @@ void Manager_GameManager::on_application_quit() {
 // are stored as they stand.
 void Manager_GameManager::f_ApplicationSave() {
     Prefs& prefs = engine().prefs();
-    prefs.set_float("m_LogoutHour", Manager_TimeStamp::m_LoginHour);
-    prefs.set_float("m_LogoutMinutes", Manager_TimeStamp::m_LoginMinutes);
-    prefs.set_float("m_LogoutSeconds", Manager_TimeStamp::m_LoginSeconds);
+    Manager_TimeStamp::f_SaveExitTime(prefs);
     f_SaveSpeedUp();
     f_SaveCurrentDuration();
     f_SaveLotData();

@@ -23,6 +23,10 @@ void paint_shopper(int index, int step, Paint& paint);
 bool paint_interface(std::string_view name, Paint& paint, Fonts& fonts);
 // The house adverts' banner strip and video backdrop; false for a name it does not know.
 bool paint_advert(std::string_view name, Paint& paint, Fonts& fonts);
+// The tutorial pages "tutorial/0" to "tutorial/3" over the whole paint; false for other names.
+bool paint_tutorial(std::string_view name, Paint& paint, Fonts& fonts);
+// The game's icon over the whole (square) paint.
+void paint_app_icon(Paint& paint, Fonts& fonts);
 // The street behind the town, over the whole paint.
 void paint_street(Paint& paint);
 void paint_placeholder(std::string_view name, Paint& paint);

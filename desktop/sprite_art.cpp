@@ -93,6 +93,9 @@ bool paint_picture(std::string_view name, int step, Paint& paint, Fonts& fonts) 
         paint_coin(paint);
         return true;
     }
+    if (name.starts_with("tutorial/")) {
+        return paint_tutorial(name, paint, fonts);
+    }
     if (name == "ui/street") {
         paint_street(paint);
         return true;

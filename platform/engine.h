@@ -17,6 +17,8 @@
 #include <vector>
 
 class Ads;
+class Http;
+class Notify;
 class Backend;
 class Prefs;
 
@@ -647,12 +649,17 @@ struct Application {
     int screen_height = 1920;
     // Opens a web address; the desktop hands it to the system's browser.
     std::function<void(const std::string&)> open_url;
+    // Base address of the game's web server ("http://127.0.0.1:PORT"); empty when offline.
+    std::string server_url;
     bool quit_requested = false;
 };
 
 // Services of the platform that the game reaches through the engine.
 struct Services {
     Prefs* prefs = nullptr;
+    // Null when the game runs without them (offline, or a test that gives none).
+    Http* http = nullptr;
+    Notify* notify = nullptr;
     // The game's account and leaderboard service; null when the game runs offline.
     Backend* backend = nullptr;
     // The advertising client; null when the game shows no adverts at all.

@@ -62,3 +62,6 @@ void make_powerup_panel(TownBuild& town);
 // The leaderboard's manager, its panel (shut at start) and the button on the top bar that opens
 // it.
 void make_leaderboard_panel(TownBuild& town);
+// The offline earnings panel and the tutorial viewer, both shut until the offline check.
+void make_offline_panel(TownBuild& town);
+void make_tutorial(TownBuild& town);

@@ -15,6 +15,8 @@
 #include "shell/camera_resolutionscaler.h"
 #include "shell/utility_fpscounter.h"
 #include "shoppers/class_people.h"
+#include "time/manager_timestamp.h"
+#include "time/notification_manager.h"
 
 namespace {
 
@@ -29,6 +31,8 @@ void make_managers(TownBuild& town) {
     town.powerups = &scene.create("Manager_PowerUps").add<Manager_PowerUps>();
     scene.create("Manager_Achievements").add<Manager_Achievements>();
     town.gm = &scene.create("Manager_GameManager").add<Manager_GameManager>();
+    scene.create("Manager_TimeStamp").add<Manager_TimeStamp>();
+    scene.create("Notification_Manager").add<Notification_Manager>();
     make_advert_managers(town);
 
     const EconomyData& economy = town.data.economy;
@@ -77,6 +81,8 @@ void build_town(engine::Scene& scene, const TownData& data, const TownOptions& o
     make_popups(town);
     make_powerup_panel(town);
     make_leaderboard_panel(town);
+    make_offline_panel(town);
+    make_tutorial(town);
     make_advert_overlay(town);
     make_save_banner(*town.canvas);
     make_fps_counter(town);

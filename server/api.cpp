@@ -162,8 +162,11 @@ void Api::count_write(int64_t player_id) {
     }
 }
 
+// "HH:MM:SS:UNIX": clients that read only the time of day stop at the third part.
 ApiReply Api::time_of_day() const {
-    return ApiReply{200, "text/plain", utc_time_of_day(options_.clock()), 0};
+    const auto now = options_.service_time.value_or(options_.clock());
+    return ApiReply{200, "text/plain",
+                    utc_time_of_day(now) + ":" + std::to_string(unix_seconds(now)), 0};
 }
 
 ApiReply Api::login(std::string_view address, std::string_view body) {

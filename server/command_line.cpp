@@ -1,9 +1,12 @@
-// Parsing of --listen, --db, --title-id, --session-hours, --cert and --key.
+// Parsing of --listen, --db, --title-id, --session-hours, --cert, --key and --service-time.
 #include "server/command_line.h"
 
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <string_view>
+
+#include "server/time_of_day.h"
 
 namespace server {
 
@@ -32,13 +35,15 @@ bool split_listen(std::string_view text, std::string& host, int& port) {
 
 std::string usage() {
     return "usage: shopstreet-server --listen HOST:PORT --db FILE [--title-id ID] "
-           "[--session-hours H] [--cert FILE --key FILE]\n"
+           "[--session-hours H] [--cert FILE --key FILE] [--service-time TIME]\n"
            "  --listen HOST:PORT  address to serve on; port 0 picks a free one\n"
            "  --db FILE           SQLite file of accounts, sessions and statistics\n"
            "  --title-id ID       the game whose logins are taken (default shopstreet)\n"
            "  --session-hours H   hours a session ticket stays valid (default 24)\n"
            "  --cert FILE         PEM certificate; with --key, serves HTTPS\n"
-           "  --key FILE          PEM private key of the certificate\n";
+           "  --key FILE          PEM private key of the certificate\n"
+           "  --service-time T    the time service answers this fixed time: HH:MM:SS today\n"
+           "                      (UTC) or an instant such as 2026-12-23T10:00:00Z\n";
 }
 
 std::variant<ServerCommand, std::string> parse_command_line(int argc, const char* const argv[]) {
@@ -77,6 +82,12 @@ std::variant<ServerCommand, std::string> parse_command_line(int argc, const char
             command.options.cert_file = value;
         } else if (flag == "--key") {
             command.options.key_file = value;
+        } else if (flag == "--service-time") {
+            command.options.service_time =
+                parse_service_time(value, std::chrono::system_clock::now());
+            if (!command.options.service_time) {
+                return "--service-time must be HH:MM:SS or YYYY-MM-DDTHH:MM:SSZ, got " + value;
+            }
         } else {
             return "unknown argument " + std::string(flag);
         }

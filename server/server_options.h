@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,8 @@ struct ServerOptions {
     int keep_alive_seconds = 5;
     // The wall clock for the time of day, ticket expiry and rate limits; null for the system's.
     std::function<std::chrono::system_clock::time_point()> clock;
+    // A fixed instant the time service answers, for tests and scripted runs; empty for the clock.
+    std::optional<std::chrono::system_clock::time_point> service_time;
     // Receives the server's log lines; null writes them to standard error.
     std::function<void(std::string_view)> log;
 };

@@ -48,6 +48,9 @@ void HouseAds::destroy_banner(BannerView banner) {
 }
 
 void HouseAds::advance(double real_seconds) {
+    if (options_.lockstep && worker_.joinable()) {
+        worker_.join();
+    }
     if (options_.banner_seconds > 0 && !options_.banner_lines.empty()) {
         banner_clock_ += real_seconds;
         while (banner_clock_ >= options_.banner_seconds) {

@@ -25,6 +25,9 @@ struct HouseAdsOptions {
     int fail_loads = 0;
     // No banner and no video to watch: every show earns its reward at once.
     bool no_ads = false;
+    // Scripted runs: a load's answer reaches the game on the frame after the one it was asked
+    // in, however fast the frames run, so a script prints the same on every run.
+    bool lockstep = false;
 };
 
 class HouseAds : public Ads, public RewardedVideoAd {

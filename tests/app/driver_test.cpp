@@ -84,6 +84,8 @@ TEST(Driver, StateIsOneJsonLineWithTheManagersAndTime) {
     EXPECT_EQ(run.out.substr(newline + 1), std::to_string(std::llround(starting_money)) + "\n");
 }
 
+// Offline: the server's answers, the time of day among them, come in real time, which no seed
+// repeats.
 TEST(Driver, SameScriptAndSeedGiveTheSameOutput) {
     const std::string script =
         "frames 10\ntap CheatMoney\nframes 1\ntap ShopButton0\ntap ShopButton1\ntap ShopButton2\n"
@@ -91,7 +93,8 @@ TEST(Driver, SameScriptAndSeedGiveTheSameOutput) {
     std::string first;
     for (int i = 0; i < 2; ++i) {
         TempDir dir;
-        const GameRun run = run_game(headless(dir) + " --seed 7 --cheats", script, dir.path());
+        const GameRun run =
+            run_game(headless(dir) + " --offline --seed 7 --cheats", script, dir.path());
         ASSERT_EQ(run.exit_code, 0) << run.err;
         if (i == 0) {
             first = run.out;

@@ -456,6 +456,7 @@ TEST(ApplicationSave, PauseFocusLossAndQuitStoreClockSpeedUpAndTown) {
         Manager_TimeStamp::m_LoginHour = 13;
         Manager_TimeStamp::m_LoginMinutes = 45;
         Manager_TimeStamp::m_LoginSeconds = 30.5f;
+        Manager_TimeStamp::m_TimeCounting = true;
         town.gm->m_CurrentSpeedUpMinute = 1;
         town.gm->m_CurrentSpeedUpSecond = 12;
         town.gm->Cheat_AddMoney();
@@ -481,6 +482,7 @@ TEST(ApplicationSave, PauseFocusLossAndQuitStoreClockSpeedUpAndTown) {
     Manager_TimeStamp::m_LoginHour = 0;
     Manager_TimeStamp::m_LoginMinutes = 0;
     Manager_TimeStamp::m_LoginSeconds = 0;
+    Manager_TimeStamp::m_TimeCounting = false;
 }
 
 TEST(ApplicationSave, ACrashBeforeAnyMoneySaveLosesTheCheat) {

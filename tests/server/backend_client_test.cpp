@@ -146,7 +146,7 @@ TEST_F(BackendClientTest, TheHttpClientFetchesTheTimeOfDayForARoutine) {
     }
     ASSERT_TRUE(pending.done());
     EXPECT_EQ(pending.value().status, 200);
-    EXPECT_EQ(pending.value().body, "14:03:27");
+    EXPECT_EQ(pending.value().body.substr(0, 9), "14:03:27:");
     EXPECT_EQ(pending.value().headers.at("content-type").rfind("text/plain", 0), 0u);
 }
 

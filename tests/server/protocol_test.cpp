@@ -1,6 +1,9 @@
 // The protocol's edges against the real server: time of day, body limits, bad bodies, rate limits.
+#include <chrono>
 #include <regex>
 #include <string>
+
+#include "server/time_of_day.h"
 
 #include "tests/server/server_fixture.h"
 
@@ -10,11 +13,13 @@ namespace {
 TEST_F(ServerTest, TheTimeEndpointAnswersHoursMinutesSecondsInUtc) {
     Reply reply = get("/TimeData/GetTime.php");
     EXPECT_EQ(reply.status, 200);
-    EXPECT_EQ(reply.body, "14:03:27");
+    // The fourth part is the same instant in Unix seconds.
+    EXPECT_EQ(reply.body, "14:03:27:" + std::to_string(kStartSeconds));
     EXPECT_EQ(reply.content_type.rfind("text/plain", 0), 0u) << reply.content_type;
 
     advance(std::chrono::hours(9) + std::chrono::minutes(56) + std::chrono::seconds(38));
-    EXPECT_EQ(get("/TimeData/GetTime.php").body, "00:00:05");
+    EXPECT_EQ(get("/TimeData/GetTime.php").body,
+              "00:00:05:" + std::to_string(kStartSeconds + 9 * 3600 + 56 * 60 + 38));
 
     // With the system's clock the answer has the same form.
     server::ServerOptions real;
@@ -22,9 +27,34 @@ TEST_F(ServerTest, TheTimeEndpointAnswersHoursMinutesSecondsInUtc) {
     server_ = std::make_unique<server::GameServer>(real);
     server_->start("127.0.0.1", 0);
     reply = get("/TimeData/GetTime.php");
-    EXPECT_TRUE(
-        std::regex_match(reply.body, std::regex("([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]")))
+    EXPECT_TRUE(std::regex_match(reply.body,
+                                 std::regex("([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]:[0-9]{10,}")))
         << reply.body;
+}
+
+TEST_F(ServerTest, AFixedServiceTimeIsAnsweredWhateverTheClockSays) {
+    server::ServerOptions fixed;
+    fixed.db_path = dir_ + "/fixed-time.sqlite3";
+    fixed.service_time = server::parse_service_time("2026-12-23T10:00:00Z", {});
+    server_ = std::make_unique<server::GameServer>(fixed);
+    server_->start("127.0.0.1", 0);
+    EXPECT_EQ(get("/TimeData/GetTime.php").body, "10:00:00:1798020000");
+}
+
+TEST(ServiceTime, ReadsATimeOfDayTodayOrAnInstantAndNothingElse) {
+    using namespace std::chrono;
+    const auto today = sys_days(2026y / December / 23) + hours(18) + minutes(7);
+    EXPECT_EQ(server::parse_service_time("10:00:00", today),
+              sys_days(2026y / December / 23) + hours(10));
+    EXPECT_EQ(server::parse_service_time("23:59:59", today),
+              sys_days(2026y / December / 23) + seconds(86399));
+    EXPECT_EQ(server::parse_service_time("2024-02-29T00:00:01Z", today),
+              sys_days(2024y / February / 29) + seconds(1));
+    for (const char* bad : {"", "24:00:00", "10:60:00", "10:00:60", "1:00:00", "10:00:00Z",
+                            "10-00-00", "2026-02-29T10:00:00Z", "2026-12-23 10:00:00Z",
+                            "2026-12-23T10:00:00", "2026-13-01T10:00:00Z", "+1:00:00"}) {
+        EXPECT_FALSE(server::parse_service_time(bad, today)) << bad;
+    }
 }
 
 TEST_F(ServerTest, OversizedAndMalformedBodiesAreRefused) {

@@ -1,0 +1,158 @@
+// Paying for the time away once per load of the town, and opening the tutorial on the first play.
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "core/manager_gamemanager.h"
+#include "core/number_format.h"
+#include "core/prefs_encoding.h"
+#include "lots/gameobject_playinglot.h"
+#include "online/manager_accountmanager.h"
+#include "online/playfab_mainlogin.h"
+#include "platform/prefs.h"
+#include "powerups/manager_powerups.h"
+#include "time/manager_timestamp.h"
+
+namespace {
+
+// A number cut toward zero to a 32-bit integer; values beyond its range stop at its ends.
+int32_t cut(double value) {
+    if (std::isnan(value)) {
+        return 0;
+    }
+    if (value <= INT32_MIN) {
+        return INT32_MIN;
+    }
+    if (value >= INT32_MAX) {
+        return INT32_MAX;
+    }
+    return static_cast<int32_t>(value);
+}
+
+// The count label inside a goods row's first child: on the child itself or below it.
+engine::Text* count_label(engine::GameObject& p_Object) {
+    if (auto* text = p_Object.get<engine::Text>()) {
+        return text;
+    }
+    for (std::size_t i = 0; i < p_Object.child_count(); ++i) {
+        if (auto* text = count_label(*p_Object.child(i))) {
+            return text;
+        }
+    }
+    return nullptr;
+}
+
+float offline_factor() {
+    return Manager_PowerUps::m_Instance->m_PowerOfflineIncome.m_Value;
+}
+
+}  // namespace
+
+// Every frame until it has acted once: the login first, then, for a returning player, the
+// seconds away measured by this load's time fetch.
+void Manager_GameManager::f_OfflineLoad() {
+    if (!PlayFab_MainLogin::m_LoggedIn || m_OfflineIncome) {
+        return;
+    }
+    if (Manager_AccountManager::m_FirstTime) {
+        Manager_AccountManager::m_FirstTime = false;
+        set_bool(engine().prefs(), "FirstTimePlaying", false);
+        if (m_HowToPlay) {
+            m_HowToPlay->set_active(true);
+        }
+        m_OfflineIncome = true;
+        return;
+    }
+    if (!Manager_TimeStamp::m_TimeCounting || !Manager_TimeStamp::m_OfflineMeasured) {
+        return;
+    }
+    m_OfflineCanvas->set_active(true);
+    f_LoadOfflineIncome();
+    m_OfflineIncome = true;
+}
+
+// The money, the goods and the exit time land together: after a crash or a new load of the
+// town the next measure starts from this payment, so the same absence is never paid twice.
+void Manager_GameManager::f_LoadOfflineIncome() {
+    Prefs& prefs = engine().prefs();
+    Prefs::Transaction transaction(prefs);
+    double sum = 0;
+    for (std::size_t i = 0; i < m_LotsList.size(); ++i) {
+        if (m_LotsList[i]->m_LotName == "Lot") {
+            continue;
+        }
+        const int money = f_CaclculateMoney(static_cast<int>(i));
+        m_PlayerMoney += money;
+        sum += money;
+        const int kind = static_cast<int>(m_LotItems[i]);
+        if (kind >= 0 && kind < 6) {
+            f_UpdateProducedItems(kind, static_cast<int>(i));
+        }
+    }
+    f_MoneyOnly();
+    Manager_TimeStamp::f_SaveExitTime(prefs);
+    transaction.commit();
+    t_OfflineDoubleDue = true;
+
+    m_MoneyOffline->text = "+" + format_0(sum);
+    for (std::size_t k = 0; k < 6; ++k) {
+        engine::GameObject* row = m_ProductionOffline->child(k);
+        if (t_ProductionEarn[k] <= 0) {
+            row->set_active(false);
+            continue;
+        }
+        engine().log().debug(row->name());
+        row->set_active(true);
+        if (engine::Text* count = count_label(*row->child(0))) {
+            count->text = format_0(t_ProductionEarn[k]);
+        }
+    }
+}
+
+// The doubling reward: the same amounts once more, with the goods in the same store transaction,
+// then the panel closes. A second reward for the same payout pays nothing.
+void Manager_GameManager::f_LoadOfflineRewards() {
+    if (!t_OfflineDoubleDue) {
+        return;
+    }
+    t_OfflineDoubleDue = false;
+    Prefs& prefs = engine().prefs();
+    Prefs::Transaction transaction(prefs);
+    for (std::size_t i = 0; i < m_LotsList.size(); ++i) {
+        if (m_LotsList[i]->m_LotName == "Lot") {
+            continue;
+        }
+        m_PlayerMoney += f_CaclculateMoney(static_cast<int>(i));
+        const int kind = static_cast<int>(m_LotItems[i]);
+        if (kind >= 0 && kind < 6) {
+            f_UpdateProducedItems(kind, static_cast<int>(i));
+        }
+    }
+    f_MoneyOnly();
+    transaction.commit();
+    m_OfflineCanvas->set_active(false);
+}
+
+void Manager_GameManager::f_MissionTextUpdate(float p_RegenMission) {
+    m_MissionOffline->text = format_0(p_RegenMission) + " New Missions !";
+}
+
+// The shoppers that would have come (S / T), each paying the minimum spend scaled by the
+// offline power-up, over 50.
+int Manager_GameManager::f_CaclculateMoney(int p_LotsIndex) const {
+    const GameObject_PlayingLot& lot = *m_LotsList.at(static_cast<std::size_t>(p_LotsIndex));
+    const double scaled_spend = lot.m_MinimumSpend * static_cast<double>(offline_factor());
+    const int32_t w = cut(scaled_spend);
+    const float s = static_cast<float>(Manager_TimeStamp::m_OfflineSecond);
+    return cut(s / lot.m_MaxSpawnTime * static_cast<float>(w) / 50.0f);
+}
+
+void Manager_GameManager::f_UpdateProducedItems(int p_Index, int p_LotIndex) {
+    const GameObject_PlayingLot& lot = *m_LotsList.at(static_cast<std::size_t>(p_LotIndex));
+    const float s = static_cast<float>(Manager_TimeStamp::m_OfflineSecond);
+    const int32_t goods = cut(s / lot.m_MaxProduceTime * offline_factor() / 20.0f);
+    const auto k = static_cast<std::size_t>(p_Index);
+    m_ItemProduced.at(k).m_Amount += goods;
+    t_ProductionEarn.at(k) += goods;
+    f_ItemProduceOnly(p_Index);
+}
