@@ -1,9 +1,12 @@
-// Loopback load on the game's server holding a million players: logins and top-ten reads a second.
+// Loopback load on the game's server holding a million players, the way players and bad clients
+// use it: idle kept-alive crowds, slow-header sockets, new arrivals, logins and leaderboard reads.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +14,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
@@ -27,8 +33,15 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kPlayers = 1'000'000;
-constexpr int kConnections = 32;
+// Every load runs this long; the crowds around it are set up before and let go after.
 constexpr auto kRunTime = std::chrono::seconds(3);
+constexpr int kIdleConnections = 10'000;
+constexpr int kSlowSockets = 1'000;
+constexpr int kReaders = 28;
+// Today's comparison: 32 kept-alive clients.
+constexpr int kBusyConnections = 32;
+constexpr int kArrivalsPerSecond = 200;
+constexpr int kArrivalThreads = 8;
 
 std::string custom_id(std::size_t player) {
     char text[32];
@@ -39,6 +52,7 @@ std::string custom_id(std::size_t player) {
 // Writes the players straight into the database, each with a name and a town rank.
 void seed(const std::string& path) {
     server::SqliteServerStore store(path);
+    const server::NameRules names;
     std::mt19937 random(7);
     std::uniform_int_distribution<int> rank(0, 5000);
     store.import_players(kPlayers, [&](std::size_t i) {
@@ -47,11 +61,89 @@ void seed(const std::string& path) {
         char name[32];
         std::snprintf(name, sizeof name, "Player %07zu", i);
         player.display_name = name;
-        player.name_key = server::fold_case(name);
+        player.name_key = names.key(name);
         player.statistics.push_back({"TownRank", rank(random)});
         return player;
     });
 }
+
+// The server in a child process of its own, so that its memory is measured alone. It serves
+// until the pipe to it closes.
+class ServerProcess {
+  public:
+    explicit ServerProcess(const std::string& db) {
+        int to_child[2];
+        int from_child[2];
+        if (::pipe(to_child) != 0 || ::pipe(from_child) != 0) {
+            std::perror("pipe");
+            std::exit(1);
+        }
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(to_child[1]);
+            ::close(from_child[0]);
+            serve(db, to_child[0], from_child[1]);
+        }
+        ::close(to_child[0]);
+        ::close(from_child[1]);
+        control_ = to_child[1];
+        if (::read(from_child[0], &port_, sizeof port_) != sizeof port_ || port_ <= 0) {
+            std::fprintf(stderr, "the server did not start\n");
+            std::exit(1);
+        }
+        ::close(from_child[0]);
+    }
+
+    ~ServerProcess() {
+        ::close(control_);
+        ::waitpid(pid_, nullptr, 0);
+    }
+
+    int port() const { return port_; }
+
+    // The server's resident memory in MB, now and at its peak.
+    double rss_mb(const char* field = "VmRSS:") const {
+        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind(field, 0) == 0) {
+                return std::stod(line.substr(std::string(field).size())) / 1024.0;
+            }
+        }
+        return 0;
+    }
+
+  private:
+    [[noreturn]] static void serve(const std::string& db, int control, int report) {
+        server::ServerOptions options;
+        options.db_path = db;
+        // Every client here shares the one loopback address that stands in for many devices.
+        options.logins_per_minute = 0;
+        options.writes_per_minute = 0;
+        options.reads_per_minute = 0;
+        options.connections_per_address = 0;
+        // Idle players stay connected for the whole run.
+        options.keep_alive_seconds = 60;
+        int port = 0;
+        {
+            server::GameServer game_server(options);
+            game_server.start("127.0.0.1", 0);
+            port = game_server.port();
+            if (::write(report, &port, sizeof port) != sizeof port) {
+                std::_Exit(1);
+            }
+            char byte;
+            while (::read(control, &byte, 1) > 0) {
+            }
+            game_server.stop();
+        }
+        std::_Exit(0);
+    }
+
+    pid_t pid_ = -1;
+    int control_ = -1;
+    int port_ = 0;
+};
 
 // One kept-alive HTTP/1.1 connection, one request at a time; it reconnects when the server
 // ends the connection with "Connection: close", as any client would.
@@ -94,14 +186,29 @@ class Connection {
         body = data.substr(header_end + 4, length);
         if (data.find("Connection: close") < header_end) {
             ::close(fd_);
+            fd_ = -1;
             open_ = false;
         }
         return std::atoi(data.c_str() + 9);
     }
 
+    bool send_all(const std::string& data) {
+        std::size_t sent = 0;
+        while (sent < data.size()) {
+            const ssize_t n = ::send(fd_, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) {
+                return false;
+            }
+            sent += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
   private:
     bool open() {
-        ::close(fd_);
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         const int on = 1;
         ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
@@ -116,18 +223,6 @@ class Connection {
     int fail() {
         open_ = false;
         return 0;
-    }
-
-    bool send_all(const std::string& data) {
-        std::size_t sent = 0;
-        while (sent < data.size()) {
-            const ssize_t n = ::send(fd_, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0) {
-                return false;
-            }
-            sent += static_cast<std::size_t>(n);
-        }
-        return true;
     }
 
     int port_;
@@ -145,98 +240,270 @@ std::string login_request(std::size_t player) {
            std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
-std::string top_ten_request(const std::string& ticket) {
-    return "GET /api/v1/leaderboard?statistic=TownRank&version=0&start=0&max=10 HTTP/1.1\r\n"
-           "Host: 127.0.0.1\r\nAuthorization: Bearer " +
-           ticket + "\r\n\r\n";
+std::string get_request(const std::string& target, const std::string& ticket) {
+    return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + ticket +
+           "\r\n\r\n";
 }
 
-enum class Load { Logins, TopTenReads };
+const std::string kTopTen = "/api/v1/leaderboard?statistic=TownRank&version=0&start=0&max=10";
+const std::string kDeepPage = "/api/v1/leaderboard?statistic=TownRank&start=10000&max=100";
+const std::string kOwnPlace = "/api/v1/leaderboard/place?statistic=TownRank";
+const std::string kTime = "GET /TimeData/GetTime.php HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
 
-// Runs kConnections clients, each on its own thread, for kRunTime and reports the throughput,
-// latency percentiles and failed requests as counters.
-void run_load(benchmark::State& state, int port, Load load) {
+std::string ticket_of(Connection& connection, std::size_t player) {
+    std::string body;
+    connection.exchange(login_request(player), body);
+    const auto answer = nlohmann::json::parse(body, nullptr, false);
+    return answer.is_object() ? answer.value("session_ticket", "") : std::string();
+}
+
+struct Latencies {
+    std::vector<int64_t> nanoseconds;
+    int64_t errors = 0;
+
+    double percentile_ms(double p) {
+        if (nanoseconds.empty()) {
+            return 0;
+        }
+        const auto at = nanoseconds.begin() + static_cast<std::ptrdiff_t>(
+                                                  p * static_cast<double>(nanoseconds.size() - 1));
+        std::nth_element(nanoseconds.begin(), at, nanoseconds.end());
+        return static_cast<double>(*at) / 1e6;
+    }
+
+    void report(benchmark::State& state, double seconds, const char* prefix = "") {
+        const std::string p(prefix);
+        state.counters[p + "requests"] = static_cast<double>(nanoseconds.size());
+        state.counters[p + "per_second"] = static_cast<double>(nanoseconds.size()) / seconds;
+        state.counters[p + "p50_ms"] = percentile_ms(0.50);
+        state.counters[p + "p99_ms"] = percentile_ms(0.99);
+        state.counters[p + "max_ms"] = percentile_ms(1.0);
+        state.counters[p + "errors"] = static_cast<double>(errors);
+    }
+};
+
+enum class Load { Logins, Reads };
+
+// `clients` kept-alive connections, each on its own thread, for kRunTime: logins of random
+// players, or `target` read with a ticket of a random player.
+Latencies run_clients(int port, int clients, Load load, const std::string& target,
+                      double& seconds) {
+    std::vector<Latencies> each(static_cast<std::size_t>(clients));
+    std::atomic<int> ready{0};
+    std::atomic<bool> go{false};
+    Clock::time_point begin;
+    std::vector<std::thread> threads;
+    for (int c = 0; c < clients; ++c) {
+        threads.emplace_back([&, c] {
+            Connection connection(port);
+            std::mt19937_64 random(static_cast<uint64_t>(c) + 1);
+            std::uniform_int_distribution<std::size_t> pick(0, kPlayers - 1);
+            std::string body;
+            std::string request;
+            if (load == Load::Reads) {
+                request = get_request(target, ticket_of(connection, pick(random)));
+            }
+            Latencies& mine = each[static_cast<std::size_t>(c)];
+            mine.nanoseconds.reserve(400'000);
+            ++ready;
+            while (!go) {
+                std::this_thread::yield();
+            }
+            const auto deadline = begin + kRunTime;
+            for (auto now = Clock::now(); now < deadline;) {
+                if (load == Load::Logins) {
+                    request = login_request(pick(random));
+                }
+                const int status = connection.exchange(request, body);
+                const auto after = Clock::now();
+                if (status != 200) {
+                    ++mine.errors;
+                    if (status == 0) {
+                        break;
+                    }
+                }
+                mine.nanoseconds.push_back(
+                    std::chrono::duration_cast<std::chrono::nanoseconds>(after - now).count());
+                now = after;
+            }
+        });
+    }
+    while (ready < clients) {
+        std::this_thread::yield();
+    }
+    begin = Clock::now();
+    go = true;
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+    Latencies all;
+    for (Latencies& mine : each) {
+        all.nanoseconds.insert(all.nanoseconds.end(), mine.nanoseconds.begin(),
+                               mine.nanoseconds.end());
+        all.errors += mine.errors;
+    }
+    return all;
+}
+
+void busy_clients(benchmark::State& state, const ServerProcess& server, Load load,
+                  const std::string& target) {
     for (auto _ : state) {
-        std::vector<std::vector<int64_t>> latencies(kConnections);
-        std::atomic<int64_t> errors{0};
-        std::atomic<int> ready{0};
-        std::atomic<bool> go{false};
-        std::vector<std::thread> clients;
-        Clock::time_point begin;
-        for (int c = 0; c < kConnections; ++c) {
-            clients.emplace_back([&, c] {
-                Connection connection(port);
-                std::mt19937_64 random(static_cast<uint64_t>(c) + 1);
-                std::uniform_int_distribution<std::size_t> pick(0, kPlayers - 1);
+        double seconds = 0;
+        Latencies latencies = run_clients(server.port(), kBusyConnections, load, target, seconds);
+        state.SetIterationTime(seconds);
+        latencies.report(state, seconds);
+        state.counters["server_rss_mb"] = server.rss_mb();
+    }
+}
+
+// Players between two calls: each has asked for the time of day and keeps its connection.
+void idle_crowd_reading(benchmark::State& state, const ServerProcess& server) {
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<Connection>> idle;
+        idle.reserve(kIdleConnections);
+        std::string body;
+        int64_t refused = 0;
+        for (int i = 0; i < kIdleConnections; ++i) {
+            idle.push_back(std::make_unique<Connection>(server.port()));
+            refused += idle.back()->exchange(kTime, body) != 200;
+        }
+        double seconds = 0;
+        Latencies latencies = run_clients(server.port(), kReaders, Load::Reads, kTopTen, seconds);
+        state.SetIterationTime(seconds);
+        latencies.report(state, seconds);
+        state.counters["idle_refused"] = static_cast<double>(refused);
+        state.counters["server_rss_mb"] = server.rss_mb();
+        state.counters["server_peak_rss_mb"] = server.rss_mb("VmHWM:");
+        // Each idle connection is still open: one more request on it is answered.
+        int64_t lost = 0;
+        for (auto& connection : idle) {
+            lost += connection->exchange(kTime, body) != 200;
+        }
+        state.counters["idle_lost"] = static_cast<double>(lost);
+    }
+}
+
+// Sockets that send a request's head a byte a second, while honest players read the top ten.
+void slow_headers_reading(benchmark::State& state, const ServerProcess& server) {
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<Connection>> slow;
+        for (int i = 0; i < kSlowSockets; ++i) {
+            slow.push_back(std::make_unique<Connection>(server.port()));
+            slow.back()->send_all("GET /TimeData/GetTime.php HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+        }
+        std::atomic<bool> done{false};
+        std::thread trickle([&] {
+            while (!done) {
+                for (auto& connection : slow) {
+                    connection->send_all("X");
+                }
+                for (int i = 0; i < 10 && !done; ++i) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                }
+            }
+        });
+        double seconds = 0;
+        Latencies latencies = run_clients(server.port(), kReaders, Load::Reads, kTopTen, seconds);
+        done = true;
+        trickle.join();
+        state.SetIterationTime(seconds);
+        latencies.report(state, seconds);
+        state.counters["server_rss_mb"] = server.rss_mb();
+    }
+}
+
+// New players arrive at a steady rate, each connecting, logging in (creating its account) and
+// keeping its connection; the wait counts from the moment the player arrived.
+void arrivals(benchmark::State& state, const ServerProcess& server) {
+    for (auto _ : state) {
+        const int total = kArrivalsPerSecond * static_cast<int>(kRunTime.count());
+        const auto interval = std::chrono::microseconds(1'000'000 / kArrivalsPerSecond);
+        std::vector<std::unique_ptr<Connection>> kept(static_cast<std::size_t>(total));
+        std::vector<Latencies> each(kArrivalThreads);
+        const auto begin = Clock::now() + std::chrono::milliseconds(50);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kArrivalThreads; ++t) {
+            threads.emplace_back([&, t] {
                 std::string body;
-                std::string request;
-                if (load == Load::TopTenReads) {
-                    connection.exchange(login_request(pick(random)), body);
-                    const auto answer = nlohmann::json::parse(body, nullptr, false);
-                    request = top_ten_request(
-                        answer.is_object() ? answer.value("session_ticket", "") : std::string());
-                }
-                auto& mine = latencies[c];
-                mine.reserve(200'000);
-                ++ready;
-                while (!go) {
-                    std::this_thread::yield();
-                }
-                const auto deadline = begin + kRunTime;
-                for (auto now = Clock::now(); now < deadline;) {
-                    if (load == Load::Logins) {
-                        request = login_request(pick(random));
-                    }
-                    const int status = connection.exchange(request, body);
-                    const auto after = Clock::now();
-                    if (status != 200) {
-                        ++errors;
-                        if (status == 0) {
-                            break;
-                        }
-                    }
-                    mine.push_back(
-                        std::chrono::duration_cast<std::chrono::nanoseconds>(after - now).count());
-                    now = after;
+                for (int i = t; i < total; i += kArrivalThreads) {
+                    const auto arrival = begin + i * interval;
+                    std::this_thread::sleep_until(arrival);
+                    auto connection = std::make_unique<Connection>(server.port());
+                    const int status = connection->exchange(
+                        login_request(kPlayers + static_cast<std::size_t>(i)), body);
+                    each[static_cast<std::size_t>(t)].nanoseconds.push_back(
+                        std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - arrival)
+                            .count());
+                    each[static_cast<std::size_t>(t)].errors += status != 200;
+                    kept[static_cast<std::size_t>(i)] = std::move(connection);
                 }
             });
         }
-        while (ready < kConnections) {
-            std::this_thread::yield();
-        }
-        begin = Clock::now();
-        go = true;
-        for (auto& client : clients) {
-            client.join();
+        for (auto& thread : threads) {
+            thread.join();
         }
         const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
         state.SetIterationTime(seconds);
-
-        std::vector<int64_t> all;
-        for (const auto& mine : latencies) {
-            all.insert(all.end(), mine.begin(), mine.end());
+        Latencies all;
+        for (Latencies& mine : each) {
+            all.nanoseconds.insert(all.nanoseconds.end(), mine.nanoseconds.begin(),
+                                   mine.nanoseconds.end());
+            all.errors += mine.errors;
         }
-        const auto percentile = [&](double p) {
-            if (all.empty()) {
-                return 0.0;
-            }
-            const auto at = all.begin() + static_cast<std::ptrdiff_t>(p * (all.size() - 1));
-            std::nth_element(all.begin(), at, all.end());
-            return static_cast<double>(*at) / 1000.0;
-        };
-        state.counters["requests"] = static_cast<double>(all.size());
-        state.counters["per_second"] = static_cast<double>(all.size()) / seconds;
-        state.counters["p50_us"] = percentile(0.50);
-        state.counters["p90_us"] = percentile(0.90);
-        state.counters["p99_us"] = percentile(0.99);
-        state.counters["errors"] = static_cast<double>(errors.load());
+        int64_t over = 0;
+        for (int64_t ns : all.nanoseconds) {
+            over += ns > 100'000'000;
+        }
+        all.report(state, seconds);
+        state.counters["over_100ms"] = static_cast<double>(over);
     }
+}
+
+// What the embedded server adds to the game's start and quit: a first start that makes the
+// database, or a start on the database of an earlier run.
+void start_and_stop(benchmark::State& state, const std::string& dir, bool fresh) {
+    server::ServerOptions options;
+    options.db_path = dir + "/embedded.sqlite3";
+    int run = 0;
+    for (auto _ : state) {
+        if (fresh) {
+            state.PauseTiming();
+            options.db_path = dir + "/embedded-" + std::to_string(run++) + ".sqlite3";
+            state.ResumeTiming();
+        }
+        server::GameServer game_server(options);
+        game_server.start("127.0.0.1", 0);
+        game_server.stop();
+    }
+}
+
+// 10,000 connections on each side of loopback need more descriptors than the usual soft limit.
+void raise_open_file_limit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    if (limit.rlim_cur < static_cast<rlim_t>(kIdleConnections + 1000)) {
+        std::fprintf(stderr, "only %llu open files allowed; the idle crowd needs %d\n",
+                     static_cast<unsigned long long>(limit.rlim_cur), kIdleConnections + 1000);
+    }
+}
+
+void add(const char* name, std::function<void(benchmark::State&)> run) {
+    benchmark::RegisterBenchmark(name, std::move(run))
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    raise_open_file_limit();
 
     char pattern[] = "/tmp/shopstreet-server-bench-XXXXXX";
     if (!mkdtemp(pattern)) {
@@ -249,31 +516,33 @@ int main(int argc, char** argv) {
     seed(db);
     std::printf("seeded %zu players in %.1f s\n", kPlayers,
                 std::chrono::duration<double>(Clock::now() - seeding).count());
-
-    server::ServerOptions options;
-    options.db_path = db;
-    options.threads = 2 * kConnections;
-    // Every client here shares the one loopback address that stands in for many devices.
-    options.logins_per_minute = 0;
-    server::GameServer game_server(options);
-    game_server.start("127.0.0.1", 0);
-    const int port = game_server.port();
-
-    benchmark::RegisterBenchmark(
-        "server/logins", [port](benchmark::State& state) { run_load(state, port, Load::Logins); })
-        ->Iterations(1)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(
-        "server/top_ten_reads",
-        [port](benchmark::State& state) { run_load(state, port, Load::TopTenReads); })
-        ->Iterations(1)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    game_server.stop();
+    {
+        const ServerProcess server(db);
+        benchmark::RegisterBenchmark(
+            "server/embedded_start_and_stop_new_database",
+            [&](benchmark::State& state) { start_and_stop(state, dir, true); })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(
+            "server/embedded_start_and_stop_existing_database",
+            [&](benchmark::State& state) { start_and_stop(state, dir, false); })
+            ->Unit(benchmark::kMillisecond);
+        add("server/idle_10000_while_28_read_top_ten",
+            [&](benchmark::State& state) { idle_crowd_reading(state, server); });
+        add("server/slow_headers_1000_while_28_read_top_ten",
+            [&](benchmark::State& state) { slow_headers_reading(state, server); });
+        add("server/new_players_200_per_second",
+            [&](benchmark::State& state) { arrivals(state, server); });
+        add("server/logins_32_connections",
+            [&](benchmark::State& state) { busy_clients(state, server, Load::Logins, ""); });
+        add("server/top_ten_reads_32_connections",
+            [&](benchmark::State& state) { busy_clients(state, server, Load::Reads, kTopTen); });
+        add("server/deep_page_reads_32_connections",
+            [&](benchmark::State& state) { busy_clients(state, server, Load::Reads, kDeepPage); });
+        add("server/own_place_reads_32_connections",
+            [&](benchmark::State& state) { busy_clients(state, server, Load::Reads, kOwnPlace); });
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+    }
     std::filesystem::remove_all(dir);
     return 0;
 }

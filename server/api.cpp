@@ -3,9 +3,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -23,6 +26,10 @@ using nlohmann::json;
 constexpr std::size_t kMaxStatisticsPerRequest = 10;
 constexpr int kMaxLeaderboardEntries = 100;
 constexpr int kDefaultLeaderboardEntries = 10;
+// Pages deeper than this are refused: a read walks every row before its start.
+constexpr int64_t kMaxLeaderboardStart = 10'000;
+// The newest sessions a player keeps; logging in again ends the oldest beyond these.
+constexpr int kMaxSessionsPerPlayer = 5;
 
 // A refusal on its way to the client.
 struct Refusal {
@@ -103,6 +110,31 @@ int64_t unix_seconds(std::chrono::system_clock::time_point t) {
     return std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
 }
 
+// "2024-05-02T14:03:27Z".
+std::string utc_timestamp(int64_t seconds) {
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+bool equals_ignoring_case(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string declared_names(const std::vector<DeclaredStatistic>& declared) {
+    std::string names;
+    for (const DeclaredStatistic& statistic : declared) {
+        names += (names.empty() ? "" : ", ") + statistic.name;
+    }
+    return names;
+}
+
 }  // namespace
 
 std::string format_player_id(int64_t player_id) {
@@ -116,10 +148,15 @@ Api::Api(ServerStore& store, const ServerOptions& options)
       options_(options),
       session_seconds_(std::llround(options.session_hours * 3600)),
       logins_(options.logins_per_minute, std::chrono::minutes(1)),
-      writes_(options.writes_per_minute, std::chrono::minutes(1)) {}
+      writes_(options.writes_per_minute, std::chrono::minutes(1)),
+      reads_(options.reads_per_minute, std::chrono::minutes(1)) {}
 
 ApiReply Api::error(int status, std::string_view code, std::string_view message) {
-    return ApiReply{status, "application/json", dump({{"error", code}, {"message", message}}), 0};
+    ApiReply reply = error_reply(status, code, message);
+    if (status == 401) {
+        reply.headers.emplace_back("WWW-Authenticate", "Bearer");
+    }
+    return reply;
 }
 
 template <class F>
@@ -136,14 +173,20 @@ ApiReply Api::guarded(std::string_view call, F&& work) {
     }
 }
 
-int64_t Api::authenticate(std::string_view authorization) {
-    constexpr std::string_view kScheme = "Bearer ";
+Api::Caller Api::authenticate(std::string_view authorization) {
     const Refusal refused{401, "NotAuthenticated",
                           "a valid session ticket is needed: log in again"};
-    if (!authorization.starts_with(kScheme)) {
+    // "Bearer TICKET", the scheme in any case, as HTTP allows.
+    const std::size_t space = authorization.find(' ');
+    if (space == std::string_view::npos ||
+        !equals_ignoring_case(authorization.substr(0, space), "Bearer")) {
         throw refused;
     }
-    const auto ticket = parse_ticket(authorization.substr(kScheme.size()));
+    std::string_view credentials = authorization.substr(space);
+    while (!credentials.empty() && credentials.front() == ' ') {
+        credentials.remove_prefix(1);
+    }
+    const auto ticket = parse_ticket(credentials);
     if (!ticket) {
         throw refused;
     }
@@ -152,7 +195,7 @@ int64_t Api::authenticate(std::string_view authorization) {
     if (!player) {
         throw refused;
     }
-    return *player;
+    return {*player, ticket->session_id};
 }
 
 void Api::count_write(int64_t player_id) {
@@ -160,6 +203,24 @@ void Api::count_write(int64_t player_id) {
         throw Refusal{429, "TooManyRequests", "too many updates from this player; try again later",
                       *wait};
     }
+}
+
+void Api::count_read(int64_t session_id) {
+    if (const auto wait = reads_.acquire(std::to_string(session_id), options_.clock())) {
+        throw Refusal{429, "TooManyRequests",
+                      "too many leaderboard reads from this session; try again later", *wait};
+    }
+}
+
+const DeclaredStatistic& Api::declared(const QueryParams& query) const {
+    const auto statistic = query.find("statistic");
+    const DeclaredStatistic* found =
+        statistic == query.end() ? nullptr : find_statistic(options_.statistics, statistic->second);
+    if (!found) {
+        throw invalid("statistic must be one of this game's: " +
+                      declared_names(options_.statistics));
+    }
+    return *found;
 }
 
 // "HH:MM:SS:UNIX": clients that read only the time of day stop at the third part.
@@ -192,21 +253,30 @@ ApiReply Api::login(std::string_view address, std::string_view body) {
             create = it->get<bool>();
         }
         const std::string secret = new_secret();
-        const LoginRequest login{sha256(custom_id), create, sha256(secret), unix_seconds(now),
-                                 unix_seconds(now) + session_seconds_};
+        const int64_t expires_at = unix_seconds(now) + session_seconds_;
+        const LoginRequest login{sha256(custom_id), create,     sha256(secret),
+                                 unix_seconds(now), expires_at, kMaxSessionsPerPlayer};
         const auto outcome = store_.log_in(login);
         if (!outcome) {
             throw Refusal{404, "AccountNotFound", "no account has this custom_id"};
         }
         return ok({{"session_ticket", make_ticket(outcome->session_id, secret)},
                    {"player_id", format_player_id(outcome->player_id)},
-                   {"newly_created", outcome->newly_created}});
+                   {"newly_created", outcome->newly_created},
+                   {"expires_at", utc_timestamp(expires_at)}});
+    });
+}
+
+ApiReply Api::logout(std::string_view authorization) {
+    return guarded("logout", [&] {
+        store_.end_session(authenticate(authorization).session_id);
+        return ok(json::object());
     });
 }
 
 ApiReply Api::account(std::string_view authorization) {
     return guarded("account", [&] {
-        const int64_t player = authenticate(authorization);
+        const int64_t player = authenticate(authorization).player_id;
         const auto record = store_.account(player);
         if (!record) {
             throw Refusal{401, "NotAuthenticated", "the session's account no longer exists"};
@@ -218,16 +288,17 @@ ApiReply Api::account(std::string_view authorization) {
 
 ApiReply Api::display_name(std::string_view authorization, std::string_view body) {
     return guarded("display-name", [&] {
-        const int64_t player = authenticate(authorization);
+        const int64_t player = authenticate(authorization).player_id;
         count_write(player);
         const json request = parse_object(body);
-        const auto checked = check_display_name(required_string(request, "display_name"));
+        const auto checked = names_.check(required_string(request, "display_name"));
         if (const auto* problem = std::get_if<std::string>(&checked)) {
             throw invalid(*problem);
         }
         const auto& name = std::get<DisplayName>(checked);
         if (store_.set_display_name(player, name.name, name.key) == NameChange::Taken) {
-            throw Refusal{409, "NameNotAvailable", "display_name is taken by another player"};
+            throw Refusal{409, "NameNotAvailable",
+                          "display_name is taken by another player or looks like a taken name"};
         }
         return ok({{"display_name", name.name}});
     });
@@ -235,7 +306,7 @@ ApiReply Api::display_name(std::string_view authorization, std::string_view body
 
 ApiReply Api::statistics(std::string_view authorization, std::string_view body) {
     return guarded("statistics", [&] {
-        const int64_t player = authenticate(authorization);
+        const int64_t player = authenticate(authorization).player_id;
         count_write(player);
         const json request = parse_object(body);
         const json& list = required(request, "statistics");
@@ -250,14 +321,20 @@ ApiReply Api::statistics(std::string_view authorization, std::string_view body) 
                 throw invalid(where + " must be an object");
             }
             const auto name = entry.find("name");
-            if (name == entry.end() || !name->is_string() ||
-                !is_valid_statistic_name(name->get_ref<const std::string&>())) {
-                throw invalid(where + ".name must be 1 to 64 letters, digits or underscores");
+            const DeclaredStatistic* statistic =
+                name == entry.end() || !name->is_string()
+                    ? nullptr
+                    : find_statistic(options_.statistics, name->get_ref<const std::string&>());
+            if (!statistic) {
+                throw invalid(where + ".name must be one of this game's statistics: " +
+                              declared_names(options_.statistics));
             }
             const auto value = entry.find("value");
             const auto number = value == entry.end() ? std::nullopt : as_int32(*value);
-            if (!number) {
-                throw invalid(where + ".value must be a 32-bit integer");
+            if (!number || *number < statistic->min || *number > statistic->max) {
+                throw invalid(where + ".value must be a whole number from " +
+                              std::to_string(statistic->min) + " to " +
+                              std::to_string(statistic->max));
             }
             values.push_back({name->get<std::string>(), *number});
         }
@@ -268,29 +345,37 @@ ApiReply Api::statistics(std::string_view authorization, std::string_view body) 
 
 ApiReply Api::leaderboard(std::string_view authorization, const QueryParams& query) {
     return guarded("leaderboard", [&] {
-        authenticate(authorization);
-        const auto statistic = query.find("statistic");
-        if (statistic == query.end() || !is_valid_statistic_name(statistic->second)) {
-            throw invalid("statistic must be 1 to 64 letters, digits or underscores");
-        }
-        const int64_t version = query_int(query, "version", 0, std::numeric_limits<int32_t>::min(),
-                                          std::numeric_limits<int32_t>::max(), "a 32-bit integer");
-        const int64_t start = query_int(query, "start", 0, 0, std::numeric_limits<int32_t>::max(),
-                                        "a position of 0 or more");
+        count_read(authenticate(authorization).session_id);
+        const DeclaredStatistic& statistic = declared(query);
+        // Only the first version of a statistic exists.
+        query_int(query, "version", 0, 0, 0, "0");
+        const int64_t start =
+            query_int(query, "start", 0, 0, kMaxLeaderboardStart, "a position from 0 to 10000");
         const int64_t max = query_int(query, "max", kDefaultLeaderboardEntries, 1,
                                       kMaxLeaderboardEntries, "from 1 to 100");
         json entries = json::array();
-        // Only the first version of a statistic exists; asking for another finds nothing.
-        if (version == 0) {
-            const auto rows = store_.leaderboard(statistic->second, start, static_cast<int>(max));
-            for (std::size_t i = 0; i < rows.size(); ++i) {
-                entries.push_back(
-                    {{"position", start + static_cast<int64_t>(i)},
-                     {"display_name", rows[i].display_name ? json(*rows[i].display_name) : json()},
-                     {"value", rows[i].value}});
-            }
+        const auto rows = store_.leaderboard(statistic.name, start, static_cast<int>(max));
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            entries.push_back(
+                {{"position", start + static_cast<int64_t>(i)},
+                 {"player_id", format_player_id(rows[i].player_id)},
+                 {"display_name", rows[i].display_name ? json(*rows[i].display_name) : json()},
+                 {"value", rows[i].value}});
         }
         return ok({{"entries", std::move(entries)}});
+    });
+}
+
+ApiReply Api::leaderboard_place(std::string_view authorization, const QueryParams& query) {
+    return guarded("leaderboard-place", [&] {
+        const Caller caller = authenticate(authorization);
+        count_read(caller.session_id);
+        const DeclaredStatistic& statistic = declared(query);
+        query_int(query, "version", 0, 0, 0, "0");
+        const auto place = store_.leaderboard_place(statistic.name, caller.player_id);
+        return ok({{"player_id", format_player_id(caller.player_id)},
+                   {"position", place ? json(place->position) : json()},
+                   {"value", place ? json(place->value) : json()}});
     });
 }
 

@@ -8,23 +8,18 @@
 #include <string_view>
 
 #include "server/rate_limiter.h"
+#include "server/reply.h"
 #include "server/server_options.h"
 #include "server/server_store.h"
+#include "server/validation.h"
 
 namespace server {
-
-struct ApiReply {
-    int status = 200;
-    std::string content_type = "application/json";
-    std::string body;
-    // Seconds, sent as Retry-After when above 0.
-    int retry_after = 0;
-};
 
 using QueryParams = std::multimap<std::string, std::string>;
 
 // Every call is safe from many threads at once. Replies to refused calls carry the JSON body
-// {"error": CODE, "message": TEXT}; a message never holds a custom id or a ticket.
+// {"error": CODE, "message": TEXT}; a message never holds a custom id or a ticket. A 401 carries
+// WWW-Authenticate: Bearer.
 class Api {
   public:
     // `options` must have its clock and log set.
@@ -32,24 +27,36 @@ class Api {
 
     ApiReply time_of_day() const;
     ApiReply login(std::string_view address, std::string_view body);
+    // Ends the session of the ticket.
+    ApiReply logout(std::string_view authorization);
     ApiReply account(std::string_view authorization);
     ApiReply display_name(std::string_view authorization, std::string_view body);
     ApiReply statistics(std::string_view authorization, std::string_view body);
     ApiReply leaderboard(std::string_view authorization, const QueryParams& query);
+    // The caller's own position and value, wherever the player stands.
+    ApiReply leaderboard_place(std::string_view authorization, const QueryParams& query);
 
     static ApiReply error(int status, std::string_view code, std::string_view message);
 
   private:
     template <class F>
     ApiReply guarded(std::string_view call, F&& work);
-    int64_t authenticate(std::string_view authorization);
+    struct Caller {
+        int64_t player_id = 0;
+        int64_t session_id = 0;
+    };
+    Caller authenticate(std::string_view authorization);
     void count_write(int64_t player_id);
+    void count_read(int64_t session_id);
+    const DeclaredStatistic& declared(const QueryParams& query) const;
 
     ServerStore& store_;
     const ServerOptions& options_;
     int64_t session_seconds_;
     RateLimiter logins_;
     RateLimiter writes_;
+    RateLimiter reads_;
+    NameRules names_;
 };
 
 // A player id as clients see it: 16 uppercase hex digits.

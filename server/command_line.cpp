@@ -39,7 +39,7 @@ std::string usage() {
            "  --listen HOST:PORT  address to serve on; port 0 picks a free one\n"
            "  --db FILE           SQLite file of accounts, sessions and statistics\n"
            "  --title-id ID       the game whose logins are taken (default shopstreet)\n"
-           "  --session-hours H   hours a session ticket stays valid (default 24)\n"
+           "  --session-hours H   hours a session ticket stays valid, at least 1/60 (default 24)\n"
            "  --cert FILE         PEM certificate; with --key, serves HTTPS\n"
            "  --key FILE          PEM private key of the certificate\n"
            "  --service-time T    the time service answers this fixed time: HH:MM:SS today\n"
@@ -74,8 +74,10 @@ std::variant<ServerCommand, std::string> parse_command_line(int argc, const char
         } else if (flag == "--session-hours") {
             char* end = nullptr;
             const double hours = std::strtod(value.c_str(), &end);
-            if (end == value.c_str() || *end != '\0' || !(hours > 0) || hours > 24 * 365) {
-                return "--session-hours must be a number of hours above 0, got " + value;
+            if (end == value.c_str() || *end != '\0' || !(hours >= 1.0 / 60) || hours > 24 * 365) {
+                return "--session-hours must be a number of hours from 1/60 (one minute) to "
+                       "8760, got " +
+                       value;
             }
             command.options.session_hours = hours;
         } else if (flag == "--cert") {

@@ -1,21 +1,16 @@
 // The game's web server: time of day, accounts, display names and the leaderboard over HTTP(S).
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "server/server_options.h"
 #include "server/server_store.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace server {
 
 class Api;
+class HttpServer;
 
 // Runs the protocol on its own threads; the game embeds one on loopback, shopstreet-server runs
 // one from its command line.
@@ -36,19 +31,15 @@ class GameServer {
     // The port listened on, once started.
     int port() const { return port_; }
     bool secure() const { return !options_.cert_file.empty(); }
-    // Stops taking connections, lets the requests in flight finish, then closes the store.
-    // Connections kept alive but idle are dropped within the keep-alive time.
+    // Stops taking connections and closes every open one at once (a request being answered
+    // finishes first), then closes the store.
     void stop();
 
   private:
-    void add_routes();
-
     ServerOptions options_;
     std::unique_ptr<ServerStore> store_;
     std::unique_ptr<Api> api_;
-    std::unique_ptr<httplib::Server> http_;
-    std::thread listener_;
-    std::atomic<bool> listener_done_{false};
+    std::unique_ptr<HttpServer> http_;
     int port_ = 0;
 };
 

@@ -21,6 +21,8 @@ struct LoginRequest {
     Digest secret;
     int64_t now = 0;
     int64_t expires_at = 0;
+    // The player's newest sessions kept, this one included; older ones end.
+    int max_sessions = 5;
 };
 
 struct LoginOutcome {
@@ -41,7 +43,14 @@ struct StatisticValue {
 };
 
 struct LeaderboardRow {
+    int64_t player_id = 0;
     std::optional<std::string> display_name;
+    int32_t value = 0;
+};
+
+// A player's own row: the position counts from 0 at the top.
+struct LeaderboardPlace {
+    int64_t position = 0;
     int32_t value = 0;
 };
 
@@ -59,8 +68,10 @@ class ServerStore {
     // The player of a session whose secret matches and that is still valid at `now`.
     virtual std::optional<int64_t> session_player(int64_t session_id, const Digest& secret,
                                                   int64_t now) = 0;
+    // Ends the session; nothing happens when it has ended already.
+    virtual void end_session(int64_t session_id) = 0;
     virtual std::optional<AccountRecord> account(int64_t player_id) = 0;
-    // `key` is the case-folded name that must be unique among players.
+    // `key` is the name's look-alike key, which must be unique among players.
     virtual NameChange set_display_name(int64_t player_id, std::string_view name,
                                         std::string_view key) = 0;
     // Stores each value as the player's latest; a changed value counts as a new update for the
@@ -70,6 +81,10 @@ class ServerStore {
     // then by player.
     virtual std::vector<LeaderboardRow> leaderboard(std::string_view statistic, int64_t start,
                                                     int max) = 0;
+    // Where the player stands in that order, read through the ranking index; nullopt when the
+    // player has no value of the statistic.
+    virtual std::optional<LeaderboardPlace> leaderboard_place(std::string_view statistic,
+                                                              int64_t player_id) = 0;
 };
 
 }  // namespace server

@@ -1,6 +1,13 @@
 // SQLite connection, statement and transaction wrappers used by the server's store.
 #include "server/sqlite_db.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace server {
 
 namespace {
@@ -112,6 +119,27 @@ std::optional<std::string> Statement::Scope::column_text(int index) const {
     const auto* text = sqlite3_column_text(statement_.stmt_, index);
     return std::string(reinterpret_cast<const char*>(text),
                        static_cast<std::size_t>(sqlite3_column_bytes(statement_.stmt_, index)));
+}
+
+FileLock::FileLock(const std::string& path) {
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0) {
+        throw std::runtime_error("cannot open database " + path + ": " + std::strerror(errno));
+    }
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd_);
+        throw std::runtime_error(
+            error == EWOULDBLOCK
+                ? "the database " + path +
+                      " is in use by another shopstreet-server; a SQLite database serves one "
+                      "server process at a time"
+                : "cannot lock database " + path + ": " + std::strerror(error));
+    }
+}
+
+FileLock::~FileLock() {
+    ::close(fd_);
 }
 
 Transaction::Transaction(Connection& connection) : connection_(connection) {

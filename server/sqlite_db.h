@@ -81,6 +81,21 @@ class Statement {
     sqlite3_stmt* stmt_ = nullptr;
 };
 
+// An exclusive lock on a database file for the life of the object, so that one server process
+// at a time uses the file. Taken before SQLite opens the file and let go after it closed it.
+class FileLock {
+  public:
+    // Throws std::runtime_error naming the file when another process (or another store in this
+    // one) holds the lock.
+    explicit FileLock(const std::string& path);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+  private:
+    int fd_ = -1;
+};
+
 // BEGIN on construction; ROLLBACK unless commit() ran.
 class Transaction {
   public:

@@ -1,18 +1,58 @@
 // SQLite store of accounts, sessions and statistics: WAL journal, versioned schema, bound values.
 #include "server/sqlite_store.h"
 
+#include <chrono>
 #include <exception>
 #include <stdexcept>
 
 #include "server/sqlite_db.h"
+#include "server/validation.h"
 
 namespace server {
 
 namespace {
 
+// Names stored before the look-alike rules get their new keys. When two old names share one, the
+// earlier player keeps it and the later one's key is made unique with the player id after a line
+// break, which no name can hold: both names stay as they were.
+void rekey_names(Connection& connection) {
+    const NameRules rules;
+    connection.exec("UPDATE accounts SET name_key = NULL");
+    Statement names(connection,
+                    "SELECT player_id, display_name FROM accounts WHERE display_name IS NOT NULL "
+                    "ORDER BY player_id");
+    Statement set_key(connection, "UPDATE accounts SET name_key = ?2 WHERE player_id = ?1");
+    Statement key_taken(connection, "SELECT 1 FROM accounts WHERE name_key = ?1");
+    std::vector<std::pair<int64_t, std::string>> stored;
+    {
+        auto each = names.use();
+        while (each.step()) {
+            stored.emplace_back(each.column_int(0), each.column_text(1).value_or(""));
+        }
+    }
+    for (const auto& [player_id, name] : stored) {
+        std::string key = rules.key(name);
+        {
+            auto taken = key_taken.use();
+            taken.bind(1, key);
+            if (taken.step()) {
+                key += "\n" + std::to_string(player_id);
+            }
+        }
+        auto use = set_key.use();
+        use.bind(1, player_id).bind(2, key);
+        use.step();
+    }
+}
+
+struct Migration {
+    const char* sql;
+    void (*then)(Connection&);
+};
+
 // Each entry moves the schema one version up; the database's user_version says how many ran.
-constexpr const char* kMigrations[] = {
-    R"sql(
+constexpr Migration kMigrations[] = {
+    {R"sql(
     CREATE TABLE accounts (
         player_id INTEGER PRIMARY KEY,
         custom_id_hash BLOB NOT NULL UNIQUE,
@@ -36,12 +76,52 @@ constexpr const char* kMigrations[] = {
     ) WITHOUT ROWID;
     CREATE INDEX statistics_ranking ON statistics(name, value DESC, updated_seq, player_id);
     )sql",
+     nullptr},
+    // A player's sessions found without a scan; players per value of each statistic, kept by
+    // triggers, so that a player's position is a sum over the values above it plus the players
+    // tied with it, never a walk over everyone ahead.
+    {R"sql(
+    CREATE INDEX sessions_by_player ON sessions(player_id, session_id);
+    CREATE TABLE statistic_counts (
+        name TEXT NOT NULL,
+        value INTEGER NOT NULL,
+        players INTEGER NOT NULL,
+        PRIMARY KEY (name, value)
+    ) WITHOUT ROWID;
+    INSERT INTO statistic_counts SELECT name, value, count(*) FROM statistics GROUP BY name, value;
+    CREATE TRIGGER statistics_counted_in AFTER INSERT ON statistics BEGIN
+        INSERT INTO statistic_counts SELECT new.name, new.value, 0 WHERE NOT EXISTS
+            (SELECT 1 FROM statistic_counts WHERE name = new.name AND value = new.value);
+        UPDATE statistic_counts SET players = players + 1
+            WHERE name = new.name AND value = new.value;
+    END;
+    CREATE TRIGGER statistics_counted_out AFTER DELETE ON statistics BEGIN
+        UPDATE statistic_counts SET players = players - 1
+            WHERE name = old.name AND value = old.value;
+        DELETE FROM statistic_counts WHERE name = old.name AND value = old.value AND players <= 0;
+    END;
+    CREATE TRIGGER statistics_counted_moved AFTER UPDATE OF value ON statistics
+        WHEN old.value <> new.value BEGIN
+        UPDATE statistic_counts SET players = players - 1
+            WHERE name = old.name AND value = old.value;
+        DELETE FROM statistic_counts WHERE name = old.name AND value = old.value AND players <= 0;
+        INSERT INTO statistic_counts SELECT new.name, new.value, 0 WHERE NOT EXISTS
+            (SELECT 1 FROM statistic_counts WHERE name = new.name AND value = new.value);
+        UPDATE statistic_counts SET players = players + 1
+            WHERE name = new.name AND value = new.value;
+    END;
+    )sql",
+     rekey_names},
 };
 
 constexpr int64_t kSchemaVersion = std::size(kMigrations);
 
 // Measured: a larger page cache on the writer makes each commit slower, not faster.
 constexpr const char* kWriterCacheSize = "PRAGMA cache_size = -8192";
+
+// The log is copied into the database once it holds this many pages, or every interval.
+constexpr int kCheckpointPages = 1000;
+constexpr auto kCheckpointInterval = std::chrono::seconds(5);
 
 // Expired sessions are swept a batch at a time, every so many logins, so no login waits long.
 constexpr int kLoginsPerSweep = 256;
@@ -50,10 +130,19 @@ constexpr const char* kFindAccount = "SELECT player_id FROM accounts WHERE custo
 constexpr const char* kFindSession =
     "SELECT player_id FROM sessions WHERE session_id = ?1 AND secret_hash = ?2 AND expires_at > ?3";
 constexpr const char* kAccount = "SELECT display_name FROM accounts WHERE player_id = ?1";
+// The page is cut from the ranking index alone; only its rows are joined with their accounts.
 constexpr const char* kLeaderboard =
-    "SELECT a.display_name, s.value FROM statistics s JOIN accounts a ON a.player_id = "
-    "s.player_id WHERE s.name = ?1 ORDER BY s.value DESC, s.updated_seq, s.player_id "
-    "LIMIT ?2 OFFSET ?3";
+    "SELECT s.player_id, a.display_name, s.value FROM (SELECT player_id, value, updated_seq FROM "
+    "statistics WHERE name = ?1 ORDER BY value DESC, updated_seq, player_id LIMIT ?2 OFFSET ?3) "
+    "s JOIN accounts a ON a.player_id = s.player_id ORDER BY s.value DESC, s.updated_seq, "
+    "s.player_id";
+// The players of higher values from the counts, plus those tied ahead along the ranking index,
+// in one snapshot.
+constexpr const char* kLeaderboardPlace =
+    "SELECT s.value, coalesce((SELECT sum(c.players) FROM statistic_counts c WHERE c.name = "
+    "s.name AND c.value > s.value), 0) + (SELECT count(*) FROM statistics b WHERE b.name = "
+    "s.name AND b.value = s.value AND (b.updated_seq, b.player_id) < (s.updated_seq, "
+    "s.player_id)) FROM statistics s WHERE s.player_id = ?2 AND s.name = ?1";
 
 std::span<const unsigned char> bytes(const Digest& digest) {
     return {digest.data(), digest.size()};
@@ -67,7 +156,10 @@ void migrate(Connection& connection) {
     }
     for (int64_t v = version; v < kSchemaVersion; ++v) {
         Transaction transaction(connection);
-        connection.exec(kMigrations[v]);
+        connection.exec(kMigrations[v].sql);
+        if (kMigrations[v].then) {
+            kMigrations[v].then(connection);
+        }
         connection.exec(("PRAGMA user_version = " + std::to_string(v + 1)).c_str());
         transaction.commit();
     }
@@ -85,6 +177,11 @@ struct SqliteServerStore::Writer {
           add_session(connection,
                       "INSERT INTO sessions(secret_hash, player_id, expires_at) "
                       "VALUES(?1, ?2, ?3) RETURNING session_id"),
+          trim_sessions(connection,
+                        "DELETE FROM sessions WHERE player_id = ?1 AND session_id <= (SELECT "
+                        "session_id FROM sessions WHERE player_id = ?1 ORDER BY session_id DESC "
+                        "LIMIT 1 OFFSET ?2)"),
+          end_session(connection, "DELETE FROM sessions WHERE session_id = ?1"),
           sweep_sessions(connection,
                          "DELETE FROM sessions WHERE session_id IN (SELECT session_id FROM "
                          "sessions WHERE expires_at <= ?1 LIMIT 1000)"),
@@ -118,6 +215,8 @@ struct SqliteServerStore::Writer {
     Statement find_account;
     Statement create_account;
     Statement add_session;
+    Statement trim_sessions;
+    Statement end_session;
     Statement sweep_sessions;
     Statement set_name;
     Statement set_statistic;
@@ -131,7 +230,8 @@ struct SqliteServerStore::Reader {
           find_account(connection, kFindAccount),
           find_session(connection, kFindSession),
           account(connection, kAccount),
-          leaderboard(connection, kLeaderboard) {}
+          leaderboard(connection, kLeaderboard),
+          leaderboard_place(connection, kLeaderboardPlace) {}
 
     static Connection open(const std::string& path) {
         Connection connection(path);
@@ -144,6 +244,7 @@ struct SqliteServerStore::Reader {
     Statement find_session;
     Statement account;
     Statement leaderboard;
+    Statement leaderboard_place;
 };
 
 // Borrows an idle reader connection (opening one when none is idle) and gives it back.
@@ -165,9 +266,56 @@ class SqliteServerStore::ReaderLease {
 };
 
 SqliteServerStore::SqliteServerStore(std::string path)
-    : path_(std::move(path)), writer_(std::make_unique<Writer>(path_)) {}
+    : path_(std::move(path)), lock_(path_), writer_(std::make_unique<Writer>(path_)) {
+    writer_->connection.exec("PRAGMA wal_autocheckpoint = 0");
+    sqlite3_wal_hook(
+        writer_->connection.get(),
+        [](void* self, sqlite3*, const char*, int pages) {
+            if (pages >= kCheckpointPages) {
+                auto* store = static_cast<SqliteServerStore*>(self);
+                std::lock_guard lock(store->checkpoint_mutex_);
+                store->checkpoint_due_ = true;
+                store->checkpoint_wanted_.notify_one();
+            }
+            return SQLITE_OK;
+        },
+        this);
+    checkpointer_ = std::thread([this] { checkpoint_until_stopped(); });
+}
 
-SqliteServerStore::~SqliteServerStore() = default;
+SqliteServerStore::~SqliteServerStore() {
+    {
+        std::lock_guard lock(checkpoint_mutex_);
+        stopping_ = true;
+    }
+    checkpoint_wanted_.notify_one();
+    checkpointer_.join();
+}
+
+void SqliteServerStore::checkpoint_until_stopped() {
+    // A connection of its own: a passive checkpoint never blocks the writer or the readers.
+    std::optional<Connection> connection;
+    std::unique_lock lock(checkpoint_mutex_);
+    while (!stopping_) {
+        checkpoint_wanted_.wait_for(lock, kCheckpointInterval,
+                                    [this] { return checkpoint_due_ || stopping_; });
+        if (stopping_) {
+            break;
+        }
+        checkpoint_due_ = false;
+        lock.unlock();
+        try {
+            if (!connection) {
+                connection.emplace(path_);
+            }
+            sqlite3_wal_checkpoint_v2(connection->get(), nullptr, SQLITE_CHECKPOINT_PASSIVE,
+                                      nullptr, nullptr);
+        } catch (const std::exception&) {
+            // The next round tries again; until then the log only grows.
+        }
+        lock.lock();
+    }
+}
 
 int64_t SqliteServerStore::schema_version() {
     return kSchemaVersion;
@@ -273,6 +421,9 @@ void SqliteServerStore::commit_logins(const std::vector<PendingLogin*>& batch) {
         add.bind(1, bytes(request.secret)).bind(2, outcome.player_id).bind(3, request.expires_at);
         add.step();
         outcome.session_id = add.column_int(0);
+        auto trim = w.trim_sessions.use();
+        trim.bind(1, outcome.player_id).bind(2, static_cast<int64_t>(request.max_sessions));
+        trim.step();
         if (++w.logins_since_sweep >= kLoginsPerSweep) {
             w.logins_since_sweep = 0;
             auto sweep = w.sweep_sessions.use();
@@ -292,6 +443,13 @@ std::optional<int64_t> SqliteServerStore::session_player(int64_t session_id, con
         return std::nullopt;
     }
     return use.column_int(0);
+}
+
+void SqliteServerStore::end_session(int64_t session_id) {
+    std::lock_guard lock(writer_mutex_);
+    auto use = writer_->end_session.use();
+    use.bind(1, session_id);
+    use.step();
 }
 
 std::optional<AccountRecord> SqliteServerStore::account(int64_t player_id) {
@@ -343,9 +501,21 @@ std::vector<LeaderboardRow> SqliteServerStore::leaderboard(std::string_view stat
     use.bind(1, statistic).bind(2, max).bind(3, start);
     std::vector<LeaderboardRow> rows;
     while (use.step()) {
-        rows.push_back({use.column_text(0), static_cast<int32_t>(use.column_int(1))});
+        rows.push_back(
+            {use.column_int(0), use.column_text(1), static_cast<int32_t>(use.column_int(2))});
     }
     return rows;
+}
+
+std::optional<LeaderboardPlace> SqliteServerStore::leaderboard_place(std::string_view statistic,
+                                                                     int64_t player_id) {
+    auto lease = reader();
+    auto use = lease->leaderboard_place.use();
+    use.bind(1, statistic).bind(2, player_id);
+    if (!use.step()) {
+        return std::nullopt;
+    }
+    return LeaderboardPlace{use.column_int(1), static_cast<int32_t>(use.column_int(0))};
 }
 
 void SqliteServerStore::import_players(std::size_t count,

@@ -7,9 +7,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "server/server_store.h"
+#include "server/sqlite_db.h"
 
 namespace server {
 
@@ -23,20 +25,24 @@ struct ImportedPlayer {
 
 class SqliteServerStore : public ServerStore {
   public:
-    // Opens or creates the database and brings its schema up to date; throws when the file
-    // cannot be opened or was made by a newer server.
+    // Locks the file for this store alone, opens or creates the database and brings its schema
+    // up to date; throws when the file is in use by another server, cannot be opened or was
+    // made by a newer server.
     explicit SqliteServerStore(std::string path);
     ~SqliteServerStore() override;
 
     std::optional<LoginOutcome> log_in(const LoginRequest& request) override;
     std::optional<int64_t> session_player(int64_t session_id, const Digest& secret,
                                           int64_t now) override;
+    void end_session(int64_t session_id) override;
     std::optional<AccountRecord> account(int64_t player_id) override;
     NameChange set_display_name(int64_t player_id, std::string_view name,
                                 std::string_view key) override;
     void set_statistics(int64_t player_id, std::span<const StatisticValue> values) override;
     std::vector<LeaderboardRow> leaderboard(std::string_view statistic, int64_t start,
                                             int max) override;
+    std::optional<LeaderboardPlace> leaderboard_place(std::string_view statistic,
+                                                      int64_t player_id) override;
 
     // Adds `count` players made by `make` (called with 0 to count - 1) in one transaction.
     void import_players(std::size_t count, const std::function<ImportedPlayer(std::size_t)>& make);
@@ -53,8 +59,11 @@ class SqliteServerStore : public ServerStore {
     ReaderLease reader();
     std::optional<int64_t> find_account(const Digest& custom_id);
     void commit_logins(const std::vector<PendingLogin*>& batch);
+    void checkpoint_until_stopped();
 
     std::string path_;
+    // Declared before the connections, so it is let go only after they have closed.
+    FileLock lock_;
     std::mutex writer_mutex_;
     std::unique_ptr<Writer> writer_;
     std::mutex readers_mutex_;
@@ -63,6 +72,13 @@ class SqliteServerStore : public ServerStore {
     std::condition_variable batch_done_;
     std::vector<PendingLogin*> waiting_logins_;
     bool committing_ = false;
+    // The log is copied into the database file on a thread of its own, so that no request waits
+    // for that copy and its flush to disk.
+    std::mutex checkpoint_mutex_;
+    std::condition_variable checkpoint_wanted_;
+    bool checkpoint_due_ = false;
+    bool stopping_ = false;
+    std::thread checkpointer_;
 };
 
 }  // namespace server

@@ -1,8 +1,14 @@
-// Checks of custom ids, display names and statistic names, and case folding for name uniqueness.
+// Checks of custom ids and statistics; display names normalised, checked and keyed through ICU.
 #include "server/validation.h"
 
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/uspoof.h>
+#include <unicode/ustring.h>
+
 #include <optional>
-#include <vector>
+#include <stdexcept>
 
 namespace server {
 
@@ -10,123 +16,64 @@ namespace {
 
 constexpr std::size_t kMinCustomId = 10;
 constexpr std::size_t kMaxCustomId = 128;
-constexpr std::size_t kMaxStatisticName = 64;
-constexpr std::size_t kMinName = 3;
-constexpr std::size_t kMaxName = 25;
+constexpr int32_t kMinName = 3;
+constexpr int32_t kMaxName = 25;
+constexpr int kMaxMarksPerLetter = 2;
 
-// The code points of valid UTF-8 (no overlong forms, no surrogates), or nullopt.
-std::optional<std::vector<char32_t>> decode(std::string_view text) {
-    std::vector<char32_t> out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t extra = 0;
-        char32_t cp = 0;
-        char32_t min = 0;
-        if (lead < 0x80) {
-            cp = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            extra = 1, cp = lead & 0x1F, min = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2, cp = lead & 0x0F, min = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3, cp = lead & 0x07, min = 0x10000;
-        } else {
-            return std::nullopt;
-        }
-        if (i + extra >= text.size()) {
-            return std::nullopt;
-        }
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                return std::nullopt;
-            }
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            return std::nullopt;
-        }
-        out.push_back(cp);
-        i += extra + 1;
+// The text as UTF-16, or nullopt when it is not well-formed UTF-8.
+std::optional<icu::UnicodeString> from_utf8(std::string_view text) {
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = 0;
+    u_strFromUTF8(nullptr, 0, &length, text.data(), static_cast<int32_t>(text.size()), &status);
+    if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status)) {
+        return std::nullopt;
+    }
+    icu::UnicodeString out;
+    status = U_ZERO_ERROR;
+    UChar* buffer = out.getBuffer(length);
+    u_strFromUTF8(buffer, length, nullptr, text.data(), static_cast<int32_t>(text.size()), &status);
+    out.releaseBuffer(U_SUCCESS(status) ? length : 0);
+    if (U_FAILURE(status)) {
+        return std::nullopt;
     }
     return out;
 }
 
-void encode(char32_t cp, std::string& out) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+std::string to_utf8(const icu::UnicodeString& text) {
+    std::string out;
+    text.toUTF8String(out);
+    return out;
 }
 
-bool is_control(char32_t cp) {
-    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F);
+const icu::Normalizer2& nfkc() {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* normalizer = icu::Normalizer2::getNFKCInstance(status);
+    if (U_FAILURE(status) || normalizer == nullptr) {
+        throw std::runtime_error(std::string("ICU has no NFKC data: ") + u_errorName(status));
+    }
+    return *normalizer;
 }
 
-// Pairs of capital and small letters that sit next to each other, capital first.
-bool in_paired_range(char32_t cp, char32_t first, char32_t last, bool capital_even) {
-    return cp >= first && cp <= last && ((cp % 2 == 0) == capital_even);
+// Why the character may not stand in a name, or null.
+const char* refusal_of(UChar32 c) {
+    const auto category = static_cast<UCharCategory>(u_charType(c));
+    if (category == U_CONTROL_CHAR) {
+        return "display_name must not hold control characters";
+    }
+    if (category == U_LINE_SEPARATOR || category == U_PARAGRAPH_SEPARATOR) {
+        return "display_name must not hold line or paragraph separators";
+    }
+    if (u_hasBinaryProperty(c, UCHAR_BIDI_CONTROL)) {
+        return "display_name must not hold text-direction controls";
+    }
+    if (u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) {
+        return "display_name must not hold invisible characters";
+    }
+    return nullptr;
 }
 
-char32_t fold(char32_t cp) {
-    if (cp >= 'A' && cp <= 'Z') {
-        return cp + 0x20;
-    }
-    if (cp < 0x80) {
-        return cp;
-    }
-    if (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7) {
-        return cp + 0x20;
-    }
-    if (in_paired_range(cp, 0x100, 0x12F, true) || in_paired_range(cp, 0x132, 0x137, true) ||
-        in_paired_range(cp, 0x139, 0x148, false) || in_paired_range(cp, 0x14A, 0x177, true) ||
-        in_paired_range(cp, 0x179, 0x17E, false)) {
-        return cp + 1;
-    }
-    if (cp == 0x178) {
-        return 0xFF;
-    }
-    if (cp >= 0x391 && cp <= 0x3AB && cp != 0x3A2) {
-        return cp + 0x20;
-    }
-    if (cp == 0x3C2) {
-        return 0x3C3;
-    }
-    if (cp == 0x386) {
-        return 0x3AC;
-    }
-    if (cp >= 0x388 && cp <= 0x38A) {
-        return cp + 0x25;
-    }
-    if (cp == 0x38C) {
-        return 0x3CC;
-    }
-    if (cp == 0x38E || cp == 0x38F) {
-        return cp + 0x3F;
-    }
-    if (cp >= 0x400 && cp <= 0x40F) {
-        return cp + 0x50;
-    }
-    if (cp >= 0x410 && cp <= 0x42F) {
-        return cp + 0x20;
-    }
-    if (in_paired_range(cp, 0x460, 0x481, true) || in_paired_range(cp, 0x48A, 0x4BF, true) ||
-        in_paired_range(cp, 0x4D0, 0x52F, true)) {
-        return cp + 1;
-    }
-    return cp;
+bool is_mark(UChar32 c) {
+    return (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0;
 }
 
 }  // namespace
@@ -143,47 +90,89 @@ bool is_valid_custom_id(std::string_view custom_id) {
     return true;
 }
 
-bool is_valid_statistic_name(std::string_view name) {
-    if (name.empty() || name.size() > kMaxStatisticName) {
-        return false;
-    }
-    for (char c : name) {
-        const bool ok =
-            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-        if (!ok) {
-            return false;
+const DeclaredStatistic* find_statistic(const std::vector<DeclaredStatistic>& declared,
+                                        std::string_view name) {
+    for (const DeclaredStatistic& statistic : declared) {
+        if (statistic.name == name) {
+            return &statistic;
         }
     }
-    return true;
+    return nullptr;
 }
 
-std::variant<DisplayName, std::string> check_display_name(std::string_view raw) {
-    const std::size_t first = raw.find_first_not_of(' ');
-    const std::string_view trimmed = first == std::string_view::npos
-                                         ? std::string_view{}
-                                         : raw.substr(first, raw.find_last_not_of(' ') - first + 1);
-    const auto points = decode(trimmed);
-    if (!points) {
+NameRules::NameRules() {
+    nfkc();
+    UErrorCode status = U_ZERO_ERROR;
+    spoof_ = uspoof_open(&status);
+    if (U_SUCCESS(status)) {
+        uspoof_setChecks(spoof_, USPOOF_CONFUSABLE, &status);
+    }
+    if (U_FAILURE(status)) {
+        uspoof_close(spoof_);
+        throw std::runtime_error(std::string("ICU's look-alike data cannot be loaded: ") +
+                                 u_errorName(status));
+    }
+}
+
+NameRules::~NameRules() {
+    uspoof_close(spoof_);
+}
+
+std::variant<DisplayName, std::string> NameRules::check(std::string_view raw) const {
+    const auto text = from_utf8(raw);
+    if (!text) {
         return std::string("display_name must be valid UTF-8");
     }
-    if (points->size() < kMinName || points->size() > kMaxName) {
-        return std::string("display_name must be 3 to 25 characters once trimmed");
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString normal = nfkc().normalize(*text, status);
+    if (U_FAILURE(status)) {
+        throw std::runtime_error(std::string("NFKC failed: ") + u_errorName(status));
     }
-    for (char32_t cp : *points) {
-        if (is_control(cp)) {
-            return std::string("display_name must not hold control characters");
+    int marks = 0;
+    for (int32_t i = 0; i < normal.length(); i = normal.moveIndex32(i, 1)) {
+        const UChar32 c = normal.char32At(i);
+        if (const char* refusal = refusal_of(c)) {
+            return std::string(refusal);
+        }
+        marks = is_mark(c) ? marks + 1 : 0;
+        if (marks > kMaxMarksPerLetter) {
+            return std::string("display_name must not stack more than 2 marks on one letter");
         }
     }
-    return DisplayName{std::string(trimmed), fold_case(trimmed)};
+    int32_t begin = 0;
+    int32_t end = normal.length();
+    while (begin < end && u_isUWhiteSpace(normal.char32At(begin))) {
+        begin = normal.moveIndex32(begin, 1);
+    }
+    while (end > begin && u_isUWhiteSpace(normal.char32At(normal.moveIndex32(end, -1)))) {
+        end = normal.moveIndex32(end, -1);
+    }
+    if (begin == end) {
+        return std::string("display_name must not be blank");
+    }
+    const icu::UnicodeString trimmed = normal.tempSubStringBetween(begin, end);
+    const int32_t length = trimmed.countChar32();
+    if (length < kMinName || length > kMaxName) {
+        return std::string("display_name must be 3 to 25 characters once trimmed");
+    }
+    const std::string name = to_utf8(trimmed);
+    return DisplayName{name, key(name)};
 }
 
-std::string fold_case(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char32_t cp : decode(text).value_or(std::vector<char32_t>{})) {
-        encode(fold(cp), out);
+std::string NameRules::key(std::string_view name) const {
+    // Case is folded before the skeleton as well, so that letters whose capital and small forms
+    // have different look-alikes ("M" and "m", which looks like "rn") still meet.
+    icu::UnicodeString folded = from_utf8(name).value_or(icu::UnicodeString::fromUTF8(name));
+    folded.foldCase(U_FOLD_CASE_DEFAULT);
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString skeleton;
+    uspoof_getSkeletonUnicodeString(spoof_, 0, folded, skeleton, &status);
+    if (U_FAILURE(status)) {
+        throw std::runtime_error(std::string("ICU's look-alike skeleton failed: ") +
+                                 u_errorName(status));
     }
-    return out;
+    skeleton.foldCase(U_FOLD_CASE_DEFAULT);
+    return to_utf8(skeleton);
 }
 
 }  // namespace server

@@ -1,30 +1,53 @@
-// The rules that custom ids, display names and statistic names must follow.
+// The rules that custom ids, display names and statistics must follow.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
+
+#include "server/server_options.h"
+
+struct USpoofChecker;
 
 namespace server {
 
 // 10 to 128 bytes of printable ASCII without spaces.
 bool is_valid_custom_id(std::string_view custom_id);
 
-// 1 to 64 letters, digits and underscores.
-bool is_valid_statistic_name(std::string_view name);
+// The declared statistic of that name, or null.
+const DeclaredStatistic* find_statistic(const std::vector<DeclaredStatistic>& declared,
+                                        std::string_view name);
 
 struct DisplayName {
-    // The name as stored and shown: the text without leading and trailing spaces.
+    // The name as stored and shown: NFKC-normalised, without white space around it.
     std::string name;
-    // The name with letter case folded, which no two players may share.
+    // What no two players may share: the case fold of the name's look-alike skeleton.
     std::string key;
 };
 
-// The name as it would be stored, or why it is refused. A name is valid UTF-8 of 3 to 25
-// characters (code points) once trimmed, with no control characters.
-std::variant<DisplayName, std::string> check_display_name(std::string_view raw);
+// Display names through ICU: normalisation, the characters refused, and the uniqueness key.
+// Safe to use from many threads at once.
+class NameRules {
+  public:
+    // Throws std::runtime_error when ICU's data cannot be loaded.
+    NameRules();
+    ~NameRules();
+    NameRules(const NameRules&) = delete;
+    NameRules& operator=(const NameRules&) = delete;
 
-// Folds the case of Latin, Greek and Cyrillic letters in valid UTF-8 text.
-std::string fold_case(std::string_view text);
+    // The name as it would be stored, or why it is refused. A name is valid UTF-8; once
+    // normalised (NFKC) and trimmed of white space it is 3 to 25 code points, not blank, holds
+    // no control, invisible (default-ignorable), bidi-control, line or paragraph separator
+    // character, and no letter carries more than 2 combining marks.
+    std::variant<DisplayName, std::string> check(std::string_view raw) const;
+
+    // The uniqueness key of any stored name, also one from before these rules.
+    std::string key(std::string_view name) const;
+
+  private:
+    USpoofChecker* spoof_ = nullptr;
+};
 
 }  // namespace server

@@ -1,6 +1,7 @@
 // Accounts against the real server: login, custom ids, display names, tickets, restarts.
 #include <string>
 
+#include "server/command_line.h"
 #include "tests/server/server_fixture.h"
 
 namespace server_test {
@@ -132,7 +133,7 @@ TEST_F(ServerTest, ExpiredAndForgedTicketsAreRefused) {
     const std::string forged = std::string(15, '0') + "9" + std::string(64, 'a');
     const struct {
         const char* what;
-        httplib::Headers headers;
+        Headers headers;
     } cases[] = {
         {"no header", {}},
         {"no ticket", {{"Authorization", "Bearer "}}},
@@ -142,12 +143,19 @@ TEST_F(ServerTest, ExpiredAndForgedTicketsAreRefused) {
         {"altered", {{"Authorization", "Bearer " + upper}}},
         {"truncated", {{"Authorization", "Bearer " + ticket.substr(1)}}},
     };
-    httplib::Client client("127.0.0.1", port());
     for (const auto& c : cases) {
-        const auto reply = client.Get("/api/v1/account", c.headers);
-        ASSERT_TRUE(reply);
-        EXPECT_EQ(reply->status, 401) << c.what;
-        EXPECT_EQ(json::parse(reply->body)["error"], "NotAuthenticated") << c.what;
+        Reply reply = exchange(port(), "GET", "/api/v1/account", c.headers, "");
+        EXPECT_EQ(reply.status, 401) << c.what;
+        EXPECT_EQ(reply.value["error"], "NotAuthenticated") << c.what;
+        EXPECT_EQ(reply.headers["www-authenticate"], "Bearer") << c.what;
+    }
+    // The scheme is read in any case, and the ticket after any number of spaces.
+    for (const char* scheme : {"bearer ", "BEARER ", "Bearer   "}) {
+        EXPECT_EQ(
+            exchange(port(), "GET", "/api/v1/account", {{"Authorization", scheme + ticket}}, "")
+                .status,
+            200)
+            << scheme;
     }
 
     advance(std::chrono::hours(24) - std::chrono::seconds(1));
@@ -155,6 +163,56 @@ TEST_F(ServerTest, ExpiredAndForgedTicketsAreRefused) {
     advance(std::chrono::seconds(2));
     EXPECT_EQ(get("/api/v1/account", ticket).status, 401);
     EXPECT_EQ(set_statistic(ticket, "TownRank", 3).status, 401);
+}
+
+TEST_F(ServerTest, LogoutEndsTheTicketAndAPlayerKeepsFiveSessions) {
+    const Reply first = login_reply("device-sessions-01");
+    ASSERT_EQ(first.status, 200);
+    // Logged in at 2024-05-01 14:03:27 UTC for the default 24 hours.
+    EXPECT_EQ(first.value["expires_at"], "2024-05-02T14:03:27Z");
+
+    std::vector<std::string> tickets = {first.value["session_ticket"]};
+    for (int i = 0; i < 5; ++i) {
+        tickets.push_back(login("device-sessions-01"));
+    }
+    // The sixth login ended the oldest session; the five newest stay.
+    EXPECT_EQ(get("/api/v1/account", tickets[0]).status, 401);
+    for (std::size_t i = 1; i < tickets.size(); ++i) {
+        EXPECT_EQ(get("/api/v1/account", tickets[i]).status, 200) << i;
+    }
+    // Another player's sessions are not counted with these.
+    const std::string other = login("device-sessions-02");
+    EXPECT_EQ(get("/api/v1/account", tickets[1]).status, 200);
+
+    const Reply out = post("/api/v1/logout", json::object(), tickets[5]);
+    EXPECT_EQ(out.status, 200) << out.body;
+    EXPECT_EQ(get("/api/v1/account", tickets[5]).status, 401);
+    EXPECT_EQ(post("/api/v1/logout", json::object(), tickets[5]).status, 401);
+    EXPECT_EQ(post("/api/v1/logout", json::object()).status, 401);
+    EXPECT_EQ(get("/api/v1/account", tickets[4]).status, 200);
+    EXPECT_EQ(get("/api/v1/account", other).status, 200);
+}
+
+TEST_F(ServerTest, SessionsShorterThanAMinuteAreRefusedAtStart) {
+    for (const double hours : {0.0001, 0.0, -1.0, 0.5 / 60}) {
+        options_.session_hours = hours;
+        EXPECT_THROW(start(), std::runtime_error) << hours;
+    }
+    options_.session_hours = 1.0 / 60;
+    ASSERT_NO_THROW(start());
+    const std::string ticket = login("device-minute-01");
+    advance(std::chrono::seconds(59));
+    EXPECT_EQ(get("/api/v1/account", ticket).status, 200);
+    advance(std::chrono::seconds(2));
+    EXPECT_EQ(get("/api/v1/account", ticket).status, 401);
+
+    const auto parsed = [](const char* hours) {
+        const char* argv[] = {"shopstreet-server", "--listen",        "127.0.0.1:0", "--db",
+                              "x.sqlite3",         "--session-hours", hours};
+        return server::parse_command_line(7, argv);
+    };
+    EXPECT_TRUE(std::holds_alternative<std::string>(parsed("0.0001")));
+    EXPECT_TRUE(std::holds_alternative<server::ServerCommand>(parsed("0.02")));
 }
 
 TEST_F(ServerTest, ARestartKeepsEveryAccount) {

@@ -117,7 +117,8 @@ TEST_F(BackendClientTest, ErrorsAreReportedByKindWithReadableText) {
     ASSERT_FALSE(taken.ok());
     EXPECT_EQ(taken.error->kind, BackendErrorKind::NameNotAvailable);
     EXPECT_EQ(taken.error->report,
-              "NameNotAvailable: display_name is taken by another player (HTTP 409)");
+              "NameNotAvailable: display_name is taken by another player or looks like a taken "
+              "name (HTTP 409)");
 
     // A ticket the server has let expire: the client logs in again once and sends the call again.
     advance(std::chrono::hours(25));

@@ -32,27 +32,29 @@ TEST_F(ServerTest, StatisticRules) {
     const auto entry = [](json name, json value) { return json{{"name", name}, {"value", value}}; };
     json ten = json::array();
     for (int i = 0; i < 10; ++i) {
-        ten.push_back(entry("Stat" + std::to_string(i), i));
+        ten.push_back(entry("TownRank", i));
     }
     json eleven = ten;
-    eleven.push_back(entry("Stat10", 10));
+    eleven.push_back(entry("TownRank", 10));
     const struct {
         json statistics;
         int status;
     } cases[] = {
-        {json::array({entry("TownRank", 2147483647)}), 200},
-        {json::array({entry("TownRank", -2147483648LL)}), 200},
-        {json::array({entry(std::string(64, 'S'), 1)}), 200},
+        {json::array({entry("TownRank", 1000000)}), 200},
+        {json::array({entry("TownRank", 0)}), 200},
         {ten, 200},
-        {json::array({entry("", 1)}), 400},
-        {json::array({entry(std::string(65, 'S'), 1)}), 400},
-        {json::array({entry("Town-Rank", 1)}), 400},
-        {json::array({entry("Town Rank", 1)}), 400},
+        {json::array({entry("TownRank", 1000001)}), 400},
+        {json::array({entry("TownRank", -1)}), 400},
         {json::array({entry("TownRank", 2147483648LL)}), 400},
-        {json::array({entry("TownRank", -2147483649LL)}), 400},
         {json::array({entry("TownRank", 1.5)}), 400},
         {json::array({entry("TownRank", "5")}), 400},
         {json::array({json{{"name", "TownRank"}}}), 400},
+        // Only the game's declared statistics have a leaderboard.
+        {json::array({entry("Stat0", 1)}), 400},
+        {json::array({entry("townrank", 1)}), 400},
+        {json::array({entry("", 1)}), 400},
+        {json::array({entry(std::string(64, 'S'), 1)}), 400},
+        {json::array({entry("TownRank", 1), entry("Gold", 1)}), 400},
         {eleven, 400},
         {json::array(), 400},
         {json::object(), 400},
@@ -119,6 +121,61 @@ TEST_F(LeaderboardTest, OrderIsByValueThenByTheEarlierUpdate) {
               (std::vector<std::string>{"P09", "P00", "P02", "P05", "P01"}));
 }
 
+TEST_F(LeaderboardTest, EntriesCarryPlayerIdsAndAPlayerReadsItsOwnPlace) {
+    ASSERT_NO_FATAL_FAILURE(add_players(6));
+    const int values[] = {5, 9, 5, 1, 7, 5};
+    std::vector<std::string> ids;
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_EQ(set_statistic(tickets[i], "TownRank", values[i]).status, 200);
+        ids.push_back(get("/api/v1/account", tickets[i]).value["player_id"]);
+    }
+    // Order: P01 9, P04 7, P00 5, P02 5, P05 5, P03 1.
+    const int expected_order[] = {1, 4, 0, 2, 5, 3};
+    const Reply board = leaderboard(tickets[0], "statistic=TownRank");
+    ASSERT_EQ(board.value["entries"].size(), 6u);
+    for (int position = 0; position < 6; ++position) {
+        const int player = expected_order[position];
+        EXPECT_EQ(board.value["entries"][position]["player_id"], ids[player]) << position;
+        const Reply place = get("/api/v1/leaderboard/place?statistic=TownRank", tickets[player]);
+        ASSERT_EQ(place.status, 200) << place.body;
+        EXPECT_EQ(place.value["player_id"], ids[player]);
+        EXPECT_EQ(place.value["position"], position) << "player " << player;
+        EXPECT_EQ(place.value["value"], values[player]);
+    }
+    // Moving changes the place at once, ties ranked by who got there first.
+    ASSERT_EQ(set_statistic(tickets[3], "TownRank", 5).status, 200);
+    EXPECT_EQ(get("/api/v1/leaderboard/place?statistic=TownRank", tickets[3]).value["position"], 5);
+    ASSERT_EQ(set_statistic(tickets[3], "TownRank", 10).status, 200);
+    EXPECT_EQ(get("/api/v1/leaderboard/place?statistic=TownRank", tickets[3]).value["position"], 0);
+    EXPECT_EQ(get("/api/v1/leaderboard/place?statistic=TownRank", tickets[1]).value["position"], 1);
+
+    const std::string newcomer = login("device-board-newcomer");
+    const Reply unranked = get("/api/v1/leaderboard/place?statistic=TownRank", newcomer);
+    EXPECT_EQ(unranked.status, 200);
+    EXPECT_TRUE(unranked.value["position"].is_null());
+    EXPECT_TRUE(unranked.value["value"].is_null());
+    EXPECT_EQ(get("/api/v1/leaderboard/place?statistic=Gold", newcomer).status, 400);
+    EXPECT_EQ(get("/api/v1/leaderboard/place?statistic=TownRank").status, 401);
+}
+
+TEST_F(LeaderboardTest, ReadsAreLimitedPerSession) {
+    options_.reads_per_minute = 3;
+    start();
+    const std::string first = login("device-reads-0001");
+    const std::string second = login("device-reads-0001");
+    EXPECT_EQ(leaderboard(first, "statistic=TownRank").status, 200);
+    EXPECT_EQ(get("/api/v1/leaderboard/place?statistic=TownRank", first).status, 200);
+    EXPECT_EQ(leaderboard(first, "statistic=TownRank&start=10").status, 200);
+    const Reply refused = leaderboard(first, "statistic=TownRank");
+    EXPECT_EQ(refused.status, 429);
+    EXPECT_EQ(refused.value["error"], "TooManyRequests");
+    EXPECT_FALSE(refused.retry_after.empty());
+    EXPECT_EQ(get("/api/v1/leaderboard/place?statistic=TownRank", first).status, 429);
+    EXPECT_EQ(leaderboard(second, "statistic=TownRank").status, 200);
+    advance(std::chrono::minutes(1));
+    EXPECT_EQ(leaderboard(first, "statistic=TownRank").status, 200);
+}
+
 TEST_F(LeaderboardTest, PlayersWithoutNamesShowNone) {
     ASSERT_NO_FATAL_FAILURE(add_players(1));
     const std::string unnamed = login("device-board-unnamed");
@@ -141,9 +198,12 @@ TEST_F(LeaderboardTest, QueryRules) {
     } cases[] = {
         {"statistic=TownRank&version=0&start=0&max=1", 200, 1},
         {"statistic=TownRank&max=100", 200, 1},
-        {"statistic=TownRank&version=1", 200, 0},
-        {"statistic=Unknown", 200, 0},
         {"statistic=TownRank&start=1", 200, 0},
+        {"statistic=TownRank&start=10000", 200, 0},
+        {"statistic=TownRank&start=10001", 400, 0},
+        {"statistic=TownRank&version=1", 400, 0},
+        {"statistic=TownRank&version=-1", 400, 0},
+        {"statistic=Unknown", 400, 0},
         {"statistic=TownRank&max=0", 400, 0},
         {"statistic=TownRank&max=101", 400, 0},
         {"statistic=TownRank&max=ten", 400, 0},

@@ -1,5 +1,6 @@
 // The protocol's edges against the real server: time of day, body limits, bad bodies, rate limits.
 #include <chrono>
+#include <cstdio>
 #include <regex>
 #include <string>
 
@@ -72,17 +73,14 @@ TEST_F(ServerTest, OversizedAndMalformedBodiesAreRefused) {
     }
 
     // The same limit holds when the length is not announced.
-    httplib::Client client("127.0.0.1", port());
-    const auto chunked = client.Post(
-        "/api/v1/login", httplib::Headers{},
-        [&](std::size_t, httplib::DataSink& sink) {
-            sink.write(over_limit.data(), over_limit.size());
-            sink.done();
-            return true;
-        },
-        "application/json");
-    ASSERT_TRUE(chunked);
-    EXPECT_EQ(chunked->status, 413);
+    RawConnection chunked(port());
+    char size[16];
+    std::snprintf(size, sizeof size, "%zx", over_limit.size());
+    chunked.send(
+        "POST /api/v1/login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+        "application/json\r\nTransfer-Encoding: chunked\r\n\r\n" +
+        std::string(size) + "\r\n" + over_limit + "\r\n0\r\n\r\n");
+    EXPECT_EQ(statuses(chunked.read()), std::vector<int>{413});
 
     const struct {
         const char* body;

@@ -2,11 +2,22 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <httplib.h>
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -28,7 +39,123 @@ struct Reply {
     json value;
     std::string retry_after;
     std::string content_type;
+    std::map<std::string, std::string> headers;
 };
+
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+// One request on a connection of its own; status 0 when no answer came.
+inline Reply exchange(int port, const std::string& method, const std::string& target,
+                      const Headers& headers, const std::string& body) {
+    namespace beast = boost::beast;
+    namespace http = beast::http;
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::socket socket(io);
+    Reply reply;
+    beast::error_code ec;
+    socket.connect({boost::asio::ip::make_address("127.0.0.1"), static_cast<uint16_t>(port)}, ec);
+    if (ec) {
+        return reply;
+    }
+    http::request<http::string_body> request(http::string_to_verb(method), target, 11);
+    request.set(http::field::host, "127.0.0.1");
+    for (const auto& [name, value] : headers) {
+        request.set(name, value);
+    }
+    if (method != "GET") {
+        request.body() = body;
+        request.prepare_payload();
+    }
+    request.keep_alive(false);
+    http::write(socket, request, ec);
+    beast::flat_buffer buffer;
+    http::response_parser<http::string_body> parser;
+    parser.body_limit(16 * 1024 * 1024);
+    http::read(socket, buffer, parser, ec);
+    if (ec) {
+        return reply;
+    }
+    const auto& response = parser.get();
+    reply.status = static_cast<int>(response.result_int());
+    reply.body = response.body();
+    reply.value = json::parse(reply.body, nullptr, false);
+    for (const auto& field : response) {
+        std::string name(field.name_string());
+        for (char& c : name) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        reply.headers[name] = std::string(field.value());
+    }
+    reply.retry_after = reply.headers["retry-after"];
+    reply.content_type = reply.headers["content-type"];
+    return reply;
+}
+
+// A plain socket for what no well-behaved client sends: trickled, oversized or pipelined requests.
+class RawConnection {
+  public:
+    explicit RawConnection(int port) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawConnection() { ::close(fd_); }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool connected() const { return connected_; }
+
+    // False once the server has closed its side.
+    bool send(std::string_view bytes) {
+        while (!bytes.empty()) {
+            const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+            if (n <= 0) {
+                return false;
+            }
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        }
+        return true;
+    }
+
+    // Everything that arrives until the server closes the connection or `quiet` passes without
+    // a byte; `closed()` then says which it was.
+    std::string read(std::chrono::milliseconds quiet = std::chrono::seconds(5)) {
+        std::string out;
+        char buffer[4096];
+        for (;;) {
+            pollfd wait{fd_, POLLIN, 0};
+            if (::poll(&wait, 1, static_cast<int>(quiet.count())) <= 0) {
+                return out;
+            }
+            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0) {
+                closed_ = true;
+                return out;
+            }
+            out.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+
+    bool closed() const { return closed_; }
+
+  private:
+    int fd_ = -1;
+    bool connected_ = false;
+    bool closed_ = false;
+};
+
+// The status of each answer in a stream of raw HTTP answers, in order.
+inline std::vector<int> statuses(const std::string& stream) {
+    std::vector<int> out;
+    for (std::size_t at = stream.find("HTTP/1.1 "); at != std::string::npos;
+         at = stream.find("HTTP/1.1 ", at + 1)) {
+        out.push_back(std::atoi(stream.c_str() + at + 9));
+    }
+    return out;
+}
 
 class ServerTest : public ::testing::Test {
   protected:
@@ -40,6 +167,7 @@ class ServerTest : public ::testing::Test {
         // the limits sets them back to the server's own.
         options_.logins_per_minute = 0;
         options_.writes_per_minute = 0;
+        options_.reads_per_minute = 0;
         start();
     }
 
@@ -71,24 +199,17 @@ class ServerTest : public ::testing::Test {
 
     Reply request(const std::string& method, const std::string& path, const std::string& body,
                   const std::string& ticket) const {
-        httplib::Client client("127.0.0.1", port());
-        httplib::Headers headers;
+        Headers headers;
         if (!ticket.empty()) {
-            headers.emplace("Authorization", "Bearer " + ticket);
+            headers.emplace_back("Authorization", "Bearer " + ticket);
         }
-        auto result = method == "GET"
-                          ? client.Get(path.c_str(), headers)
-                          : client.Post(path.c_str(), headers, body, "application/json");
-        Reply reply;
-        if (!result) {
+        if (method == "POST") {
+            headers.emplace_back("Content-Type", "application/json");
+        }
+        Reply reply = exchange(port(), method, path, headers, body);
+        if (reply.status == 0) {
             ADD_FAILURE() << method << " " << path << " got no answer";
-            return reply;
         }
-        reply.status = result->status;
-        reply.body = result->body;
-        reply.value = json::parse(result->body, nullptr, false);
-        reply.retry_after = result->get_header_value("Retry-After");
-        reply.content_type = result->get_header_value("Content-Type");
         return reply;
     }
 

@@ -1,0 +1,490 @@
+// HTTP/1.1 over Boost.Beast on a few Asio threads: every connection waits without holding a thread.
+#include "server/http_server.h"
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+
+#include <algorithm>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+namespace server {
+
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace ssl = asio::ssl;
+using tcp = asio::ip::tcp;
+
+// Bytes asked of the socket when a kept-alive connection waits for its next request.
+constexpr std::size_t kFirstRead = 1024;
+// A pipelining client may send this much ahead of the answers before the server stops reading.
+constexpr std::size_t kMaxBuffered = 64 * 1024;
+// After a refusal that ends the connection, what the client still sends is read and dropped for
+// a moment, so that the refusal reaches it before the connection closes.
+constexpr std::size_t kMaxDrained = 64 * 1024;
+constexpr auto kDrainTime = std::chrono::seconds(1);
+// When accepting fails (out of file descriptors), the next accept waits this long.
+constexpr auto kAcceptRetry = std::chrono::milliseconds(50);
+
+constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+
+std::string_view view(beast::string_view text) {
+    return {text.data(), text.size()};
+}
+
+// What every connection shares: the settings, the handler, TLS and the count per address.
+struct Shared {
+    HttpSettings settings;
+    HttpHandler handler;
+    std::optional<ssl::context> tls;
+    std::mutex mutex;
+    std::unordered_map<std::string, int> per_address;
+
+    bool admit(const std::string& address) {
+        std::lock_guard lock(mutex);
+        int& open = per_address[address];
+        if (settings.connections_per_address > 0 && open >= settings.connections_per_address) {
+            return false;
+        }
+        ++open;
+        return true;
+    }
+
+    void leave(const std::string& address) {
+        std::lock_guard lock(mutex);
+        const auto it = per_address.find(address);
+        if (it != per_address.end() && --it->second <= 0) {
+            per_address.erase(it);
+        }
+    }
+};
+
+template <class Stream>
+class Connection : public std::enable_shared_from_this<Connection<Stream>> {
+    static constexpr bool kSecure = !std::is_same_v<Stream, beast::tcp_stream>;
+
+  public:
+    Connection(Stream stream, std::shared_ptr<Shared> shared, std::string address, bool admitted)
+        : stream_(std::move(stream)),
+          shared_(std::move(shared)),
+          address_(std::move(address)),
+          admitted_(admitted),
+          timer_(stream_.get_executor()),
+          buffer_(kMaxBuffered) {}
+
+    ~Connection() {
+        if (admitted_) {
+            shared_->leave(address_);
+        }
+    }
+
+    void run() {
+        if (!admitted_) {
+            if constexpr (kSecure) {
+                close();
+            } else {
+                refuse(503, "TooManyConnections",
+                       "too many open connections from this address; close some and try again");
+            }
+            return;
+        }
+        if constexpr (kSecure) {
+            lowest().expires_after(shared_->settings.request_time);
+            stream_.async_handshake(ssl::stream_base::server,
+                                    [self = this->shared_from_this()](beast::error_code ec) {
+                                        if (ec) {
+                                            self->close();
+                                        } else {
+                                            self->wait_for_request();
+                                        }
+                                    });
+        } else {
+            wait_for_request();
+        }
+    }
+
+  private:
+    beast::tcp_stream& lowest() { return beast::get_lowest_layer(stream_); }
+
+    // An idle connection waits for its next request's first byte within the keep-alive time;
+    // a request already sent behind the last one is read at once.
+    void wait_for_request() {
+        if (buffer_.size() > 0) {
+            read_head();
+            return;
+        }
+        buffer_.shrink_to_fit();
+        limit_reading(shared_->settings.keep_alive);
+        stream_.async_read_some(
+            buffer_.prepare(kFirstRead),
+            [self = this->shared_from_this()](beast::error_code ec, std::size_t read) {
+                self->reading_done();
+                if (ec) {
+                    self->close();
+                    return;
+                }
+                self->buffer_.commit(read);
+                self->read_head();
+            });
+    }
+
+    // The head's time limit counts from its first byte and covers the whole head.
+    void read_head() {
+        parser_.emplace();
+        parser_->header_limit(static_cast<std::uint32_t>(kMaxHead));
+        parser_->body_limit(kMaxBody);
+        limit_reading(shared_->settings.request_time);
+        http::async_read_header(
+            stream_, buffer_, *parser_,
+            [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                self->on_head(self->reading_done(ec));
+            });
+    }
+
+    void on_head(beast::error_code ec) {
+        if (ec) {
+            refuse_unreadable(ec);
+            return;
+        }
+        // The announced length is checked before a byte of the body is read.
+        if (const auto length = parser_->content_length(); length && *length > kMaxBody) {
+            refuse(413, "RequestTooLarge", "the request body is over 16 KiB");
+            return;
+        }
+        if (parser_->is_done()) {
+            answer();
+            return;
+        }
+        if (beast::iequals(parser_->get()[http::field::expect], "100-continue")) {
+            lowest().expires_after(shared_->settings.request_time);
+            asio::async_write(stream_, asio::buffer(kContinue.data(), kContinue.size()),
+                              [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                                  if (ec) {
+                                      self->close();
+                                  } else {
+                                      self->read_body();
+                                  }
+                              });
+            return;
+        }
+        read_body();
+    }
+
+    void read_body() {
+        limit_reading(shared_->settings.request_time);
+        http::async_read(stream_, buffer_, *parser_,
+                         [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                             ec = self->reading_done(ec);
+                             if (ec) {
+                                 self->refuse_unreadable(ec);
+                             } else {
+                                 self->answer();
+                             }
+                         });
+    }
+
+    // Reads run against a timer of their own: when it fires the read is cancelled, not the
+    // connection closed, so that the client can still be told why.
+    void limit_reading(std::chrono::milliseconds limit) {
+        lowest().expires_never();
+        timed_out_ = false;
+        const unsigned armed = ++reads_;
+        timer_.expires_after(limit);
+        timer_.async_wait([self = this->shared_from_this(), armed](beast::error_code ec) {
+            if (!ec && armed == self->reads_) {
+                self->timed_out_ = true;
+                beast::error_code ignored;
+                self->lowest().socket().cancel(ignored);
+            }
+        });
+    }
+
+    // Disarms the read's timer; a read cut short by it reports a timeout.
+    beast::error_code reading_done(beast::error_code ec = {}) {
+        ++reads_;
+        timer_.cancel();
+        return ec && timed_out_ ? beast::error_code(beast::error::timeout) : ec;
+    }
+
+    void refuse_unreadable(beast::error_code ec) {
+        if (ec == http::error::header_limit) {
+            refuse(431, "RequestTooLarge", "the request's header is over 16 KiB");
+        } else if (ec == http::error::body_limit) {
+            refuse(413, "RequestTooLarge", "the request body is over 16 KiB");
+        } else if (ec == beast::error::timeout) {
+            refuse(408, "RequestTimeout", "the request did not arrive in time");
+        } else if (ec.category() == http::make_error_code(http::error::bad_target).category() &&
+                   ec != http::error::end_of_stream && ec != http::error::partial_message) {
+            refuse(400, "InvalidParameter", "the request could not be read");
+        } else {
+            close();
+        }
+    }
+
+    void answer() {
+        lowest().expires_never();
+        auto& request = parser_->get();
+        const HttpRequest in{view(request.method_string()),
+                             view(request.target()),
+                             view(request[http::field::authorization]),
+                             view(request[http::field::content_type]),
+                             address_,
+                             request.body()};
+        ApiReply reply;
+        try {
+            reply = shared_->handler(in);
+        } catch (const std::exception& failure) {
+            shared_->settings.log(std::string("internal error: ") + failure.what());
+            reply = error_reply(500, "InternalError", "the server could not complete the request");
+        }
+        send(std::move(reply), request.version(), request.keep_alive());
+    }
+
+    void refuse(int status, std::string_view code, std::string_view message) {
+        send(error_reply(status, code, message), 11, false);
+    }
+
+    void send(ApiReply reply, unsigned version, bool keep_alive) {
+        response_.emplace(static_cast<http::status>(reply.status), version);
+        response_->set(http::field::content_type, reply.content_type);
+        if (reply.retry_after > 0) {
+            response_->set(http::field::retry_after, std::to_string(reply.retry_after));
+        }
+        for (const auto& [name, value] : reply.headers) {
+            response_->set(name, value);
+        }
+        response_->body() = std::move(reply.body);
+        response_->keep_alive(keep_alive);
+        response_->prepare_payload();
+        // A client that does not take its answer is dropped like one that does not send.
+        lowest().expires_after(shared_->settings.request_time);
+        http::async_write(
+            stream_, *response_,
+            [self = this->shared_from_this(), keep_alive](beast::error_code ec, std::size_t) {
+                self->response_.reset();
+                self->parser_.reset();
+                if (ec) {
+                    self->close();
+                } else if (keep_alive) {
+                    self->wait_for_request();
+                } else {
+                    self->finish();
+                }
+            });
+    }
+
+    // Ends the connection after its last answer without losing that answer to a reset.
+    void finish() {
+        if constexpr (kSecure) {
+            close();
+        } else {
+            beast::error_code ignored;
+            lowest().socket().shutdown(tcp::socket::shutdown_send, ignored);
+            buffer_.clear();
+            lowest().expires_after(kDrainTime);
+            drain();
+        }
+    }
+
+    void drain() {
+        lowest().async_read_some(
+            buffer_.prepare(kFirstRead),
+            [self = this->shared_from_this()](beast::error_code ec, std::size_t read) {
+                self->drained_ += read;
+                self->buffer_.clear();
+                if (ec || self->drained_ > kMaxDrained) {
+                    self->close();
+                } else {
+                    self->drain();
+                }
+            });
+    }
+
+    void close() {
+        beast::error_code ignored;
+        lowest().socket().close(ignored);
+    }
+
+    Stream stream_;
+    std::shared_ptr<Shared> shared_;
+    std::string address_;
+    bool admitted_;
+    asio::steady_timer timer_;
+    unsigned reads_ = 0;
+    bool timed_out_ = false;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+    std::optional<http::response<http::string_body>> response_;
+    std::size_t drained_ = 0;
+};
+
+}  // namespace
+
+// One io context per thread, each connection on one of them: no thread waits for a lock that
+// another holds to hand out work, and a connection's steps never run at once.
+struct HttpServer::State {
+    State(std::shared_ptr<Shared> shared, int threads) : shared(std::move(shared)) {
+        for (int i = 0; i < threads; ++i) {
+            contexts.push_back(std::make_unique<asio::io_context>(1));
+            busy.push_back(asio::make_work_guard(*contexts.back()));
+        }
+        acceptor.emplace(*contexts.front());
+        retry.emplace(*contexts.front());
+    }
+
+    void accept() {
+        asio::io_context& next = *contexts[accepted++ % contexts.size()];
+        acceptor->async_accept(next, [this](beast::error_code ec, tcp::socket socket) {
+            if (ec == asio::error::operation_aborted) {
+                return;
+            }
+            if (ec) {
+                retry->expires_after(kAcceptRetry);
+                retry->async_wait([this](beast::error_code waited) {
+                    if (!waited) {
+                        accept();
+                    }
+                });
+                return;
+            }
+            open(std::move(socket));
+            accept();
+        });
+    }
+
+    // The connection starts on its own context's thread.
+    void open(tcp::socket socket) {
+        beast::error_code ec;
+        const auto remote = socket.remote_endpoint(ec);
+        if (ec) {
+            return;
+        }
+        socket.set_option(tcp::no_delay(true), ec);
+        std::string address = remote.address().to_string();
+        const bool admitted = shared->admit(address);
+        const auto executor = socket.get_executor();
+        if (shared->tls) {
+            using Secure = beast::ssl_stream<beast::tcp_stream>;
+            auto connection = std::make_shared<Connection<Secure>>(
+                Secure(beast::tcp_stream(std::move(socket)), *shared->tls), shared,
+                std::move(address), admitted);
+            asio::post(executor, [connection] { connection->run(); });
+        } else {
+            auto connection = std::make_shared<Connection<beast::tcp_stream>>(
+                beast::tcp_stream(std::move(socket)), shared, std::move(address), admitted);
+            asio::post(executor, [connection] { connection->run(); });
+        }
+    }
+
+    void serve(asio::io_context& io) {
+        for (;;) {
+            try {
+                io.run();
+                return;
+            } catch (const std::exception& failure) {
+                shared->settings.log(std::string("internal error: ") + failure.what());
+            }
+        }
+    }
+
+    std::shared_ptr<Shared> shared;
+    std::vector<std::unique_ptr<asio::io_context>> contexts;
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> busy;
+    std::optional<tcp::acceptor> acceptor;
+    std::optional<asio::steady_timer> retry;
+    std::size_t accepted = 0;
+    std::vector<std::thread> threads;
+};
+
+HttpServer::HttpServer(HttpSettings settings, HttpHandler handler)
+    : settings_(std::move(settings)), handler_(std::move(handler)) {}
+
+HttpServer::~HttpServer() {
+    stop();
+}
+
+void HttpServer::start(const std::string& host, int port) {
+    if (state_) {
+        throw std::runtime_error("the server is already running");
+    }
+    auto shared = std::make_shared<Shared>();
+    shared->settings = settings_;
+    shared->handler = handler_;
+    if (!settings_.cert_file.empty()) {
+        shared->tls.emplace(ssl::context::tls_server);
+        shared->tls->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
+                                 ssl::context::no_sslv3 | ssl::context::no_tlsv1 |
+                                 ssl::context::no_tlsv1_1);
+        beast::error_code ec;
+        shared->tls->use_certificate_chain_file(settings_.cert_file, ec);
+        if (!ec) {
+            shared->tls->use_private_key_file(settings_.key_file, ssl::context::pem, ec);
+        }
+        if (ec) {
+            throw std::runtime_error("cannot load the certificate " + settings_.cert_file +
+                                     " or the key " + settings_.key_file + ": " + ec.message());
+        }
+    }
+    auto state = std::make_unique<State>(std::move(shared), std::max(settings_.threads, 1));
+    const std::string where = host + ":" + std::to_string(port);
+    beast::error_code ec;
+    tcp::resolver resolver(*state->contexts.front());
+    const auto endpoints = resolver.resolve(
+        host, std::to_string(port), tcp::resolver::passive | tcp::resolver::numeric_service, ec);
+    if (ec || endpoints.empty()) {
+        throw std::runtime_error("cannot listen on " + where + ": " +
+                                 (ec ? ec.message() : std::string("no such address")));
+    }
+    const tcp::endpoint endpoint = endpoints.begin()->endpoint();
+    tcp::acceptor& acceptor = *state->acceptor;
+    acceptor.open(endpoint.protocol(), ec);
+    if (!ec) {
+        acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+    }
+    if (!ec) {
+        acceptor.bind(endpoint, ec);
+    }
+    if (!ec) {
+        acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    }
+    if (ec) {
+        throw std::runtime_error("cannot listen on " + where + ": " + ec.message());
+    }
+    port_ = acceptor.local_endpoint().port();
+    state->accept();
+    for (auto& context : state->contexts) {
+        state->threads.emplace_back([raw = state.get(), io = context.get()] { raw->serve(*io); });
+    }
+    state_ = std::move(state);
+}
+
+void HttpServer::stop() {
+    if (!state_) {
+        return;
+    }
+    for (auto& context : state_->contexts) {
+        context->stop();
+    }
+    for (auto& thread : state_->threads) {
+        thread.join();
+    }
+    // Connections still open close as the io context lets go of them.
+    state_.reset();
+    port_ = 0;
+}
+
+}  // namespace server

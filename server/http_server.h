@@ -1,0 +1,68 @@
+// The server's HTTP/1.1 layer: connections, limits on every input, keep-alive and pipelining.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "server/reply.h"
+
+namespace server {
+
+// One request as the protocol sees it; the views live until the handler returns.
+struct HttpRequest {
+    std::string_view method;
+    // The path with its query, as sent.
+    std::string_view target;
+    std::string_view authorization;
+    std::string_view content_type;
+    std::string_view remote_address;
+    std::string_view body;
+};
+
+using HttpHandler = std::function<ApiReply(const HttpRequest&)>;
+
+struct HttpSettings {
+    // Threads serving every connection, the handler's calls included.
+    int threads = 4;
+    // The whole head of a request, from its first byte, must arrive within this; so must its body.
+    std::chrono::milliseconds request_time{10'000};
+    // A kept-alive connection with no request begun is closed after this.
+    std::chrono::milliseconds keep_alive{5'000};
+    // Open connections allowed from one address; 0 for no limit.
+    int connections_per_address = 0;
+    // PEM files; HTTPS when both are given.
+    std::string cert_file;
+    std::string key_file;
+    std::function<void(std::string_view)> log;
+};
+
+// Heads are refused beyond this size (431), bodies beyond kMaxBody (413).
+inline constexpr std::size_t kMaxHead = 16 * 1024;
+inline constexpr std::size_t kMaxBody = 16 * 1024;
+
+class HttpServer {
+  public:
+    HttpServer(HttpSettings settings, HttpHandler handler);
+    ~HttpServer();
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+
+    // Listens on host:port (0 picks a free port) and serves until stop(); throws
+    // std::runtime_error with a readable reason when it cannot.
+    void start(const std::string& host, int port);
+    int port() const { return port_; }
+    // Closes every connection at once; a handler already running finishes first.
+    void stop();
+
+  private:
+    struct State;
+    HttpSettings settings_;
+    HttpHandler handler_;
+    std::unique_ptr<State> state_;
+    int port_ = 0;
+};
+
+}  // namespace server

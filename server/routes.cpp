@@ -1,0 +1,136 @@
+// The server's routes: one method per path, bodies of JSON only, and the query's parameters.
+#include "server/routes.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <optional>
+
+namespace server {
+
+namespace {
+
+enum class Call { Time, Login, Logout, Account, DisplayName, Statistics, Leaderboard, Place };
+
+struct Route {
+    std::string_view path;
+    std::string_view method;
+    Call call;
+};
+
+constexpr std::array kRoutes = {
+    Route{"/TimeData/GetTime.php", "GET", Call::Time},
+    Route{"/api/v1/login", "POST", Call::Login},
+    Route{"/api/v1/logout", "POST", Call::Logout},
+    Route{"/api/v1/account", "GET", Call::Account},
+    Route{"/api/v1/display-name", "POST", Call::DisplayName},
+    Route{"/api/v1/statistics", "POST", Call::Statistics},
+    Route{"/api/v1/leaderboard", "GET", Call::Leaderboard},
+    Route{"/api/v1/leaderboard/place", "GET", Call::Place},
+};
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower >= 'a' && lower <= 'f') {
+        return lower - 'a' + 10;
+    }
+    return -1;
+}
+
+std::string decoded(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            out += ' ';
+        } else if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 &&
+                   hex_value(text[i + 2]) >= 0) {
+            out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// "application/json", with parameters such as a charset, in any case; no type at all is taken
+// as JSON too.
+bool is_json(std::string_view content_type) {
+    const std::string_view type = content_type.substr(0, content_type.find(';'));
+    const std::size_t first = type.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return true;
+    }
+    const std::string_view trimmed = type.substr(first, type.find_last_not_of(" \t") - first + 1);
+    constexpr std::string_view kJson = "application/json";
+    return trimmed.size() == kJson.size() &&
+           std::equal(trimmed.begin(), trimmed.end(), kJson.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == b;
+           });
+}
+
+}  // namespace
+
+QueryParams parse_query(std::string_view query) {
+    QueryParams params;
+    while (!query.empty()) {
+        const std::size_t amp = query.find('&');
+        const std::string_view pair = query.substr(0, amp);
+        query = amp == std::string_view::npos ? std::string_view{} : query.substr(amp + 1);
+        if (pair.empty()) {
+            continue;
+        }
+        const std::size_t equals = pair.find('=');
+        params.emplace(decoded(pair.substr(0, equals)), equals == std::string_view::npos
+                                                            ? std::string()
+                                                            : decoded(pair.substr(equals + 1)));
+    }
+    return params;
+}
+
+ApiReply route(Api& api, const HttpRequest& request) {
+    const std::size_t question = request.target.find('?');
+    const std::string_view path = request.target.substr(0, question);
+    const std::string_view query = question == std::string_view::npos
+                                       ? std::string_view{}
+                                       : request.target.substr(question + 1);
+    const auto found = std::find_if(kRoutes.begin(), kRoutes.end(),
+                                    [&](const Route& route) { return route.path == path; });
+    if (found == kRoutes.end()) {
+        return Api::error(404, "NotFound", "no such endpoint");
+    }
+    if (request.method != found->method) {
+        ApiReply reply = Api::error(405, "MethodNotAllowed",
+                                    std::string(path) + " takes " + std::string(found->method));
+        reply.headers.emplace_back("Allow", std::string(found->method));
+        return reply;
+    }
+    if (found->method == "POST" && !is_json(request.content_type)) {
+        return Api::error(415, "UnsupportedMediaType", "the body must be application/json");
+    }
+    switch (found->call) {
+        case Call::Time:
+            return api.time_of_day();
+        case Call::Login:
+            return api.login(request.remote_address, request.body);
+        case Call::Logout:
+            return api.logout(request.authorization);
+        case Call::Account:
+            return api.account(request.authorization);
+        case Call::DisplayName:
+            return api.display_name(request.authorization, request.body);
+        case Call::Statistics:
+            return api.statistics(request.authorization, request.body);
+        case Call::Leaderboard:
+            return api.leaderboard(request.authorization, parse_query(query));
+        case Call::Place:
+            return api.leaderboard_place(request.authorization, parse_query(query));
+    }
+    return Api::error(404, "NotFound", "no such endpoint");
+}
+
+}  // namespace server

@@ -1,0 +1,18 @@
+// Which call of the protocol a request names: path, method, content type and query.
+#pragma once
+
+#include <string_view>
+
+#include "server/api.h"
+#include "server/http_server.h"
+
+namespace server {
+
+// Unknown paths give 404, a known path with another method 405 with Allow, a body of any type
+// but JSON 415; everything else goes to its call of the Api.
+ApiReply route(Api& api, const HttpRequest& request);
+
+// The query's parameters, percent-decoded, '+' read as a space.
+QueryParams parse_query(std::string_view query);
+
+}  // namespace server
