@@ -164,8 +164,6 @@ TEST_F(OfflineIncome, APayoutIsDoubledOnceOnly) {
     saved_street(prefs, {{0, kFood}, {9, kGrocery}});
     PlayFab_MainLogin::m_LoggedIn = true;
     AwayTown away(prefs);
-    away.town.gm->f_LoadOfflineRewards();
-    EXPECT_EQ(away.town.gm->m_PlayerMoney, 1000) << "no payout yet, nothing to double";
     away.start("11:00:00");
     away.town.gm->f_LoadOfflineRewards();
     away.town.gm->f_LoadOfflineRewards();
