@@ -17,10 +17,12 @@
 #include "desktop/app_icon.h"
 #include "desktop/front_end.h"
 #include "platform/engine.h"
+#include "scenes/advert_data.h"
 #include "scenes/online_objects.h"
 #include "scenes/town_data.h"
 #include "scenes/town_scene.h"
 #include "services/desktop_notify.h"
+#include "services/house_ads.h"
 #include "services/sqlite_prefs.h"
 
 namespace {
@@ -93,7 +95,9 @@ int main(int argc, char** argv) {
 
     const std::optional<std::string> data_root = find_data_root(settings.data_root, error);
     TownData data;
-    if (!data_root || !load_town_data(*data_root + "/data", data, error)) {
+    AdvertsData adverts;
+    if (!data_root || !load_town_data(*data_root + "/data", data, error) ||
+        !load_advert_data(*data_root + "/data", adverts, error)) {
         std::cerr << error << "\n";
         return 1;
     }
@@ -127,6 +131,18 @@ int main(int argc, char** argv) {
         std::cerr << error << "\n";
         return 1;
     }
+    HouseAdsOptions ad_options{
+        adverts.banner_lines, adverts.banner_seconds,
+        adverts.video_lines,  adverts.video_seconds,
+        adverts.load_seconds, settings.ads_fail,
+        settings.no_ads,      settings.headless || !settings.screenshot.empty()};
+    HouseAds ads(engine.main_thread(), std::move(ad_options));
+    engine.services().ads = &ads;
+    // The driver's `settle` also waits for an advert on its way.
+    const std::function<bool()> online_pending = engine.services().requests_pending;
+    engine.services().requests_pending = [online_pending, &ads] {
+        return ads.pending() || (online_pending && online_pending());
+    };
     // The scene saves through the store as it unloads, logs to the file and may still talk to the
     // server: it goes first.
     const EngineShutdown shutdown_first(engine);
@@ -149,7 +165,7 @@ int main(int argc, char** argv) {
     const OnlineOptions online_options{settings.title_id, settings.privacy_url};
     register_menu_scene(engine, online_options);
     register_town_scene(engine, std::move(data),
-                        TownOptions{settings.cheats, settings.show_fps, online_options});
+                        TownOptions{settings.cheats, settings.show_fps, online_options, adverts});
     if (!engine.has_scene(settings.start_scene)) {
         std::cerr << "shopstreet: --start-scene wants menu or town, not " << settings.start_scene
                   << "\n";

@@ -87,6 +87,8 @@ std::string usage_text() {
            "  --frame-seconds F         frame step of a headless run (default 1/60)\n"
            "  --cheats                  show the cheat controls\n"
            "  --fps                     show the frame-time display\n"
+           "  --no-ads                  no advert banner or videos; rewards are granted at once\n"
+           "  --ads-fail N              the next N advert loads fail, for tests\n"
            "  --verbose                 write the game's log to standard error\n"
            "  --help                    show this text\n";
 }
@@ -114,6 +116,18 @@ std::optional<Settings> parse_settings(const std::vector<std::string>& args, std
             s.verbose = true;
         } else if (a == "--fps") {
             s.show_fps = true;
+        } else if (a == "--no-ads") {
+            s.no_ads = true;
+        } else if (a == "--ads-fail") {
+            if (!value(v)) {
+                return std::nullopt;
+            }
+            uint64_t fails = 0;
+            if (!read_number(v, fails) || fails > 1000000) {
+                error = "--ads-fail wants a whole number from 0 to 1000000, not " + v;
+                return std::nullopt;
+            }
+            s.ads_fail = static_cast<int>(fails);
         } else if (a == "--script") {
             if (!value(s.script)) {
                 return std::nullopt;

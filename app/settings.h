@@ -29,6 +29,10 @@ struct Settings {
     bool cheats = false;
     bool verbose = false;
     bool show_fps = false;
+    // The next this many advert loads fail, for tests.
+    int ads_fail = 0;
+    // No banner and no advert videos: every reward control grants its reward at once.
+    bool no_ads = false;
 };
 
 // The usage text printed for bad usage and --help.

@@ -147,5 +147,7 @@ class Manager_GameManager : public engine::ComponentBase<Manager_GameManager> {
                                     engine::GameObject*& p_Temporary, bool& p_Found);
 
     bool m_OfflineIncome = false;
+    // Set by a payout for time away, cleared by its doubling: one doubling per payout.
+    bool t_OfflineDoubleDue = false;
     std::array<int, 6> t_ProductionEarn{};
 };

@@ -92,6 +92,7 @@ void Manager_GameManager::f_LoadOfflineIncome() {
     f_MoneyOnly();
     Manager_TimeStamp::f_SaveExitTime(prefs);
     transaction.commit();
+    t_OfflineDoubleDue = true;
 
     m_MoneyOffline->text = "+" + format_0(sum);
     for (std::size_t k = 0; k < 6; ++k) {
@@ -108,8 +109,13 @@ void Manager_GameManager::f_LoadOfflineIncome() {
     }
 }
 
-// The doubling reward: the same amounts once more, then the panel closes.
+// The doubling reward: the same amounts once more, with the goods in the same store transaction,
+// then the panel closes. A second reward for the same payout pays nothing.
 void Manager_GameManager::f_LoadOfflineRewards() {
+    if (!t_OfflineDoubleDue) {
+        return;
+    }
+    t_OfflineDoubleDue = false;
     Prefs& prefs = engine().prefs();
     Prefs::Transaction transaction(prefs);
     for (std::size_t i = 0; i < m_LotsList.size(); ++i) {

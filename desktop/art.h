@@ -25,6 +25,8 @@ void paint_order_icon(Paint& paint);
 
 // Interface frames and icons over the whole paint in pixels; false for a name it does not know.
 bool paint_interface(std::string_view name, Paint& paint, Fonts& fonts);
+// The house adverts' banner strip and video backdrop; false for a name it does not know.
+bool paint_advert(std::string_view name, Paint& paint, Fonts& fonts);
 // The tutorial pages "tutorial/0" to "tutorial/3" over the whole paint; false for other names.
 bool paint_tutorial(std::string_view name, Paint& paint, Fonts& fonts);
 // The game's icon over the whole (square) paint.

@@ -110,6 +110,9 @@ bool paint_picture(std::string_view name, int step, Paint& paint, Fonts& fonts) 
         paint_street(paint);
         return true;
     }
+    if (name.starts_with("advert/")) {
+        return paint_advert(name, paint, fonts);
+    }
     return paint_interface(name, paint, fonts);
 }
 

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+class Ads;
 class Http;
 class Notify;
 class Backend;
@@ -661,6 +662,8 @@ struct Services {
     Notify* notify = nullptr;
     // The game's account and leaderboard service; null when the game runs offline.
     Backend* backend = nullptr;
+    // The advertising client; null when the game shows no adverts at all.
+    Ads* ads = nullptr;
     // Whether an asynchronous request is still on its way; the driver's `settle` waits on it.
     std::function<bool()> requests_pending;
 };

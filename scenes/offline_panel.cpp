@@ -1,6 +1,7 @@
 // The panel that greets a returning player with what the town earned while they were away.
 #include <string>
 
+#include "ads/ads_rewardedvideo.h"
 #include "core/item_kind.h"
 #include "core/manager_gamemanager.h"
 #include "scenes/town_build.h"
@@ -51,11 +52,12 @@ void make_offline_panel(TownBuild& town) {
     engine::Button& close = ui::button(panel, "OfflineClose", "ui/button/green", 0, -420, 420, 130);
     close.on_click.add([&panel] { panel.set_active(false); });
     ui::text(close.game_object(), "OfflineCloseText", "Collect", 0, 0, 380, 90, 54, ui::kWhite);
-    // The doubling video arrives with the adverts; until then there is no way to double.
+    // Watching a video to its end pays the absence once more (at most once per payout).
     engine::Button& twice = ui::button(panel, "OfflineDouble", "ui/button", 0, -290, 420, 110);
-    twice.on_click.add(gm, [](Manager_GameManager& m) { m.f_LoadOfflineRewards(); });
+    bind_rewarded_advert(town, twice, kOfflineDoubleReward);
+    town.rewarded->m_RewardEvents[kOfflineDoubleReward].add(
+        gm, [](Manager_GameManager& m) { m.f_LoadOfflineRewards(); });
     ui::text(twice.game_object(), "OfflineDoubleText", "Double it", 0, 0, 380, 80, 46, ui::kWhite);
-    twice.game_object().set_active(false);
 
     panel.set_active(false);
 }

@@ -57,7 +57,7 @@ void make_top_bar(TownBuild& town) {
                                      engine::TextAlign::MiddleLeft);
     town.gm->m_SpeedUpDuration = &ui::text(bar, "SpeedUpText", "", 250, 80, 180, 70, 44, ui::kInk);
     engine::Button& speed_up = ui::button(bar, "SpeedUpButton", "ui/button", 430, 80, 150, 100);
-    speed_up.on_click.add(*town.gm, [](Manager_GameManager& m) { m.f_SpeedUp(); });
+    bind_rewarded_advert(town, speed_up, kSpeedUpReward);
     ui::image(speed_up.game_object(), "SpeedUpIcon", "ui/icon/speedup", 0, 0, 70, 70);
     // Testing builds only: a shipped game shows no cheat control.
     if (town.options.cheats) {
@@ -66,6 +66,7 @@ void make_top_bar(TownBuild& town) {
         ui::text(cheat.game_object(), "CheatMoneyText", "+1M", 0, 0, 130, 76, 34, ui::kWhite);
     }
     make_inventory(town, bar);
+    make_advert_screen(town, bar);
 }
 
 void make_bottom_bar(TownBuild& town) {

@@ -7,6 +7,8 @@
 #include "scenes/town_data.h"
 #include "scenes/town_scene.h"
 
+class Ads_RewardedVideo;
+class AdvertScreen;
 class Class_Buildings;
 class Class_People;
 class Manager_GameManager;
@@ -32,10 +34,29 @@ struct TownBuild {
     engine::Button* powerups_button = nullptr;
     // Opens the missions panel; bound once the panel exists.
     engine::Button* missions_button = nullptr;
+    Ads_RewardedVideo* rewarded = nullptr;
+    AdvertScreen* advert_screen = nullptr;
 };
+
+// The rewarded video's reward indexes: the speed-up, a mission at once, the offline earnings
+// once more. A reward runs what its entry of Ads_RewardedVideo::m_RewardEvents holds.
+inline constexpr int kSpeedUpReward = 0;
+inline constexpr int kMissionReward = 1;
+inline constexpr int kOfflineDoubleReward = 2;
 
 // The tappable street backdrop, the lots and the people container with the shopper templates.
 void make_street(TownBuild& town);
+// The advert components; reward 0 runs the speed-up. Made before the bars that bind to them.
+void make_advert_managers(TownBuild& town);
+// The component that draws the client's adverts, and the banner strip on the top bar.
+void make_advert_screen(TownBuild& town, engine::GameObject& top_bar);
+// The video overlay, over everything but the save banner.
+void make_advert_overlay(TownBuild& town);
+// A control that offers a rewarded video: it picks `reward` (kSpeedUpReward, kMissionReward or
+// kOfflineDoubleReward), then asks for the video through that reward's entry operation.
+void bind_rewarded_advert(TownBuild& town, engine::Button& button, int reward);
+// "MissionAdButton" on the missions panel's placeholder row: a video that makes an order at once.
+void make_mission_advert(TownBuild& town);
 // The money, speed-up and inventory bar at the top.
 void make_top_bar(TownBuild& town);
 // The shop, demolition, missions and power-up buttons at the bottom.

@@ -9,8 +9,8 @@
 #include "core/town_layout.h"
 #include "lots/class_buildings.h"
 #include "powerups/manager_powerups.h"
-#include "scenes/save_banner.h"
 #include "scenes/mission_panel.h"
+#include "scenes/save_banner.h"
 #include "scenes/town_build.h"
 #include "scenes/town_catalogues.h"
 #include "shell/camera_resolutionscaler.h"
@@ -35,6 +35,7 @@ void make_managers(TownBuild& town) {
     town.missions = &make_mission_manager(scene, town.data.missions);
     scene.create("Manager_TimeStamp").add<Manager_TimeStamp>();
     scene.create("Notification_Manager").add<Notification_Manager>();
+    make_advert_managers(town);
 
     const EconomyData& economy = town.data.economy;
     town.gm->m_PlayerMoney = economy.starting_money;
@@ -72,8 +73,8 @@ void build_town(engine::Scene& scene, const TownData& data, const TownOptions& o
     make_managers(town);
     make_camera(town);
     make_canvas(town);
-    // Child order under the canvas is drawing order: street, bars, pop-ups, the panels, then the
-    // banner that says saves are failing.
+    // Child order under the canvas is drawing order: street, bars, pop-ups, the panels, the
+    // advert overlay, then the banner that says saves are failing.
     make_street(town);
     fill_catalogues(town.data, town.shopper_templates, *town.buildings, *town.people,
                     *town.powerups);
@@ -84,8 +85,10 @@ void build_town(engine::Scene& scene, const TownData& data, const TownOptions& o
     make_leaderboard_panel(town);
     make_mission_panel(scene, *town.canvas, *town.missions, town.data.missions,
                        *town.missions_button);
+    make_mission_advert(town);
     make_offline_panel(town);
     make_tutorial(town);
+    make_advert_overlay(town);
     make_save_banner(*town.canvas);
     make_fps_counter(town);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/engine.h"
+#include "scenes/advert_data.h"
 #include "scenes/online_objects.h"
 #include "scenes/town_data.h"
 
@@ -11,6 +12,8 @@ struct TownOptions {
     // Shows the frame-time display from the start (F3 toggles it in the window).
     bool show_fps = false;
     OnlineOptions online;
+    // The house adverts' identifiers; the lines go to the advertising client.
+    AdvertsData adverts;
 };
 
 void build_town(engine::Scene& scene, const TownData& data, const TownOptions& options);

@@ -233,9 +233,10 @@ TEST(Scenario, TheSpeedUpCountsDownAndSurvivesAPauseAndACrash) {
     const int full =
         economy["max_speed_up_minute"].get<int>() * 60 + economy["max_speed_up_second"].get<int>();
     SavedGame game;
+    // The speed-up is the reward of its advert, watched to the end.
     const Played speeding = game.play(
-        "frames 1\ntap SpeedUpButton\nframes 1\nprint SpeedUpText\nstate\nseconds 2\n"
-        "print SpeedUpText\nstate\nevent pause\nkill\n");
+        "settle\ntap SpeedUpButton\nseconds 5\nframes 1\ntap AdvertClose\nframes 1\n"
+        "print SpeedUpText\nstate\nseconds 2\nprint SpeedUpText\nstate\nevent pause\nkill\n");
     ASSERT_EQ(speeding.run.signal, 9) << speeding.run.err;
     ASSERT_EQ(speeding.prints.size(), 2u);
     const int shown = countdown_seconds(speeding.prints[0]);

@@ -16,7 +16,7 @@ class DataCopy {
         std::string pattern = "/tmp/shopstreet-data-XXXXXX";
         dir_ = mkdtemp(pattern.data()) ? pattern : std::string();
         for (const char* file : {"buildings.json", "shoppers.json", "powerups.json", "economy.json",
-                                 "missions.json"}) {
+                                 "missions.json", "adverts.json"}) {
             std::filesystem::copy_file(std::string(SHOPSTREET_SOURCE_DIR) + "/data/" + file,
                                        dir_ + "/" + file);
         }

@@ -144,7 +144,7 @@ TEST(TownScene, PowerUpPanelOpensWithElevenRowsAndCloses) {
 }
 
 TEST(TownScene, CheatMoneyAndFrameTimeOnlyWhenAskedFor) {
-    Town town(TownOptions{true, true, {}});
+    Town town(TownOptions{true, true, {}, {}});
     town.must("FPSCounter");
     const double before = Manager_GameManager::m_Instance->m_PlayerMoney;
     ASSERT_TRUE(town.tap("CheatMoney"));

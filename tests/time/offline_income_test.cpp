@@ -160,6 +160,20 @@ TEST_F(OfflineIncome, DoublingPaysTheSameAgainAndClosesThePanel) {
     EXPECT_EQ(prefs.get_string("PlayerMoney"), "1362");
 }
 
+TEST_F(OfflineIncome, APayoutIsDoubledOnceOnly) {
+    saved_street(prefs, {{0, kFood}, {9, kGrocery}});
+    PlayFab_MainLogin::m_LoggedIn = true;
+    AwayTown away(prefs);
+    away.start("11:00:00");
+    away.town.gm->f_LoadOfflineRewards();
+    away.town.gm->f_LoadOfflineRewards();
+    away.town.frames(1);
+    away.town.gm->f_LoadOfflineRewards();
+    EXPECT_EQ(away.town.gm->m_PlayerMoney, 1362);
+    EXPECT_EQ(away.goods(kFood), 12);
+    EXPECT_EQ(prefs.get_string("PlayerMoney"), "1362");
+}
+
 TEST_F(OfflineIncome, NothingAwayOpensThePanelWithNothing) {
     saved_street(prefs, {{0, kFood}});
     PlayFab_MainLogin::m_LoggedIn = true;
