@@ -18,6 +18,7 @@
 
 class Backend;
 class Prefs;
+class Share;
 
 namespace engine {
 
@@ -647,6 +648,8 @@ struct Application {
     // Opens a web address; the desktop hands it to the system's browser.
     std::function<void(const std::string&)> open_url;
     bool quit_requested = false;
+    // The player's sound switch; while off, no sound reaches the front end.
+    bool sound_on = true;
 };
 
 // Services of the platform that the game reaches through the engine.
@@ -656,6 +659,8 @@ struct Services {
     Backend* backend = nullptr;
     // Whether an asynchronous request is still on its way; the driver's `settle` waits on it.
     std::function<bool()> requests_pending;
+    // Saves and shares a picture of the screen; null where the platform has no way to.
+    Share* share = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -702,7 +707,11 @@ class Engine {
     void draw_label(GuiLabel label) { gui_labels_.push_back(std::move(label)); }
     // Sounds asked for since the front end last took them.
     std::vector<std::string> take_sounds();
-    void queue_sound(std::string clip) { sounds_.push_back(std::move(clip)); }
+    void queue_sound(std::string clip) {
+        if (application_.sound_on) {
+            sounds_.push_back(std::move(clip));
+        }
+    }
 
   private:
     std::unordered_map<std::string, SceneBuilder> builders_;

@@ -28,6 +28,8 @@ struct TownBuild {
     std::vector<engine::GameObject*> shopper_templates;
     // Opens the power-up panel; bound once the panel exists.
     engine::Button* powerups_button = nullptr;
+    // Opens the menu; bound once the menu exists.
+    engine::Button* menu_button = nullptr;
 };
 
 // The tappable street backdrop, the lots and the people container with the shopper templates.
@@ -43,3 +45,10 @@ void make_powerup_panel(TownBuild& town);
 // The leaderboard's manager, its panel (shut at start) and the button on the top bar that opens
 // it.
 void make_leaderboard_panel(TownBuild& town);
+// The menu with its shopper roster, building guide and settings, and the button that opens it.
+void make_menu_panel(TownBuild& town);
+// The rating prompt, shut until enough play has passed.
+void make_rate_panel(TownBuild& town);
+// The menu and share buttons at the street's top corners, under every panel, and the note that
+// says where a shared picture went.
+void make_corner_buttons(TownBuild& town);
