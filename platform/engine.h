@@ -437,6 +437,16 @@ class AudioSource : public ComponentBase<AudioSource> {
     void play();
 };
 
+// A list the player scrolls: the front end adds the steps of the wheel and of drags, and the
+// list's own component takes them in its next update.
+class ScrollArea : public ComponentBase<ScrollArea> {
+  public:
+    // Rows asked for since the list last took them; positive moves further down the list.
+    int pending_rows = 0;
+    // One row's height in the object's own units, for turning a drag into rows.
+    float row_height = 100;
+};
+
 class Camera : public ComponentBase<Camera> {
   public:
     float near_clip = 0.3f;

@@ -48,6 +48,8 @@ engine::GameObject& make_shoppers_page(TownBuild& town, engine::GameObject& pane
     scroll.m_Content = &container;
     scroll.m_RowHeight = 124;
     scroll.m_RowsShown = 10;
+    scroll.m_Input = &list.add<engine::ScrollArea>();
+    scroll.m_Input->row_height = scroll.m_RowHeight;
     ui::text(shoppers, "ShoppersHint", "Scroll with the mouse wheel or drag", 0, 620, 900, 40, 28,
              ui::kInk, engine::TextAlign::Center, false);
     return shoppers;

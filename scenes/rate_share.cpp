@@ -48,7 +48,7 @@ void make_corner_buttons(TownBuild& town) {
     engine::Button& button =
         ui::labelled(*town.canvas, "ShareButton", "Share", "ui/button", 470, 590, 120, 80);
     button.on_click.add(share, [](Share_Manager& s) { s.ShareScreenShotUsingShareSheet(); });
-    engine::Image& note = ui::image(*town.canvas, "ShareToast", "ui/banner", 0, 480, 1000, 110);
+    engine::Image& note = ui::image(*town.canvas, "ShareToast", "ui/banner", 0, -640, 1000, 110);
     share.m_Toast = &ui::text(note.game_object(), "ShareToastText", "", 0, 0, 960, 90, 34,
                               ui::kWhite, engine::TextAlign::Center, false);
     share.m_ToastPanel = &note.game_object();

@@ -26,7 +26,12 @@ void GameObject_ScrollList::f_Scroll(int p_Rows) {
 }
 
 void GameObject_ScrollList::update() {
-    f_Scroll(0);
+    if (m_Input != nullptr) {
+        f_Scroll(m_Input->pending_rows);
+        m_Input->pending_rows = 0;
+    } else {
+        f_Scroll(0);
+    }
     if (m_Content == nullptr) {
         return;
     }

@@ -12,8 +12,11 @@ class GameObject_ScrollList : public engine::ComponentBase<GameObject_ScrollList
     // Rows that fit in the list's own rect.
     int m_RowsShown = 9;
     int m_FirstRow = 0;
+    // Where the window's wheel and drags arrive.
+    engine::ScrollArea* m_Input = nullptr;
 
-    // Every frame while shown: the rows from m_FirstRow stand in the rect, the others far away.
+    // Every frame while shown: takes the player's scrolling, then the rows from m_FirstRow stand
+    // in the rect and the others far away.
     void update() override;
     // Moves the first row by `p_Rows`, within the rows there are to show.
     void f_Scroll(int p_Rows);
