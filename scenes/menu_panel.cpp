@@ -22,18 +22,18 @@ engine::GameObject& page(engine::GameObject& panel, std::string name) {
 void make_people_row(engine::GameObject& container, const PeopleKindData& kind) {
     engine::GameObject& row =
         ui::image(container, "PeopleRow " + kind.name, "ui/row", 0, 0, 940, 116).game_object();
-    ui::image(row, "Portrait", kind.sprite, -400, 0, 80, 100);
-    ui::image(row, "WalletCoin", "coin", -20, 22, 36, 36);
-    ui::text(row, "WalletCaption", "Wallet", -120, 22, 140, 40, 28, ui::kInk);
-    ui::text(row, "ExperienceCaption", "Exp", -120, -28, 140, 40, 28, ui::kInk);
-    ui::image(row, "BarBack", "ui/badge", 190, -28, 460, 34).color = {0.5f, 0.45f, 0.4f, 1};
-    ui::text(row, "PeopleName", "", 190, 22, 460, 46, 34, ui::kInk, engine::TextAlign::MiddleLeft);
-    ui::image(row, "BarFrame", "ui/row", -260, 22, 2, 2);
-    ui::text(row, "Pocket", "", 40, 22, 120, 40, 30, ui::kInk, engine::TextAlign::MiddleLeft,
+    ui::image(row, "Portrait", kind.sprite, -410, 0, 80, 100);
+    ui::image(row, "WalletCoin", "coin", 290, 26, 36, 36);
+    ui::text(row, "WalletCaption", "Wallet", 200, 26, 130, 40, 28, ui::kInk);
+    ui::text(row, "ExperienceCaption", "Exp", -300, -28, 100, 40, 28, ui::kInk);
+    ui::image(row, "BarBack", "ui/badge", 90, -28, 620, 34).color = {0.5f, 0.45f, 0.4f, 1};
+    ui::text(row, "PeopleName", "", -100, 26, 460, 46, 34, ui::kInk, engine::TextAlign::MiddleLeft);
+    ui::object(row, "WalletSpacer", 0, 0, 0, 0);
+    ui::text(row, "Pocket", "", 390, 26, 140, 40, 30, ui::kInk, engine::TextAlign::MiddleLeft,
              false);
-    ui::object(row, "BarSpacer", 190, -28, 460, 34);
-    ui::image(row, "ExperienceBar", "ui/badge", 190, -28, 460, 34).color = {0.3f, 0.75f, 0.3f, 1};
-    ui::text(row, "Experience", "", 190, -28, 460, 34, 26, ui::kWhite);
+    ui::object(row, "BarSpacer", 0, 0, 0, 0);
+    ui::image(row, "ExperienceBar", "ui/badge", 90, -28, 620, 34).color = {0.3f, 0.75f, 0.3f, 1};
+    ui::text(row, "Experience", "", 90, -28, 620, 34, 26, ui::kWhite);
     row.add<GameObject_PeopleSlot>();
 }
 
@@ -92,7 +92,7 @@ engine::GameObject& make_buildings_page(TownBuild& town, engine::GameObject& pan
     guide.m_ProductionIcon = &ui::image(buildings, "ProductionIcon", "", 0, -30, 56, 56);
 
     engine::GameObject& line = ui::object(buildings, "Combination", 0, -420, 960, 260);
-    ui::text(line, "CombinationCaption", "Merges into", 0, 130, 600, 50, 34, ui::kInk,
+    ui::text(line, "CombinationCaption", "Merges or combines into", 0, 130, 600, 50, 34, ui::kInk,
              engine::TextAlign::Center, false);
     guide.m_CurrentBuilding = &ui::image(line, "CurrentBuilding", "", -340, -20, 220, 200);
     ui::text(line, "Plus", "+", -170, -20, 80, 80, 70, ui::kInk);
@@ -200,6 +200,10 @@ void make_menu_panel(TownBuild& town) {
         ->get<engine::Button>()
         ->on_click.add(
             menu, [settings_base](Manager_MenuPanel& m) { m.f_OpenMenuPanel2(settings_base); });
+    // Closing the menu also drops an unanswered delete question, so it never greets the next
+    // opening.
+    engine::GameObject* confirm = panel.find_child("DeleteConfirm");
+    close.on_click.add(menu, [confirm](Manager_MenuPanel& m) { m.f_CloseMenuPanel(confirm); });
     for (engine::GameObject* p : menu.m_Menus) {
         p->set_active(false);
     }

@@ -66,8 +66,12 @@ void Manager_MenuPanel::f_ApplicationURL(const std::string& p_URL) {
     set_bool(engine().prefs(), "GameRated", true);
 }
 
+// A store that refuses the wipe keeps the town as it was; the town stays up, unchanged.
 void Manager_MenuPanel::f_DeleteSaves() {
+    if (!engine().prefs().delete_all()) {
+        engine().log().error("Delete saves: the store refused; the saved town is kept");
+        return;
+    }
     engine().log().debug("Saves deleted by the player");
-    engine().prefs().delete_all();
     engine().load_scene(scene().name());
 }

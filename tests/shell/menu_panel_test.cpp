@@ -196,6 +196,13 @@ TEST(DeleteSaves, OneTapOnlyAsksAndKeepLeavesTheTownAsItWas) {
     town.frames(2);
     EXPECT_FALSE(town.shown("DeleteConfirm"));
     EXPECT_TRUE(town.prefs.has_key("LotName0"));
+
+    ASSERT_TRUE(town.tap("DeleteSavesButton"));
+    ASSERT_TRUE(town.tap("MenuClose"));
+    ASSERT_TRUE(town.tap("MenuButton"));
+    ASSERT_TRUE(town.tap("SettingsTab"));
+    EXPECT_FALSE(town.shown("DeleteConfirm")) << "an unanswered question goes with the menu";
+    EXPECT_TRUE(town.prefs.has_key("LotName0"));
 }
 
 TEST(DeleteSaves, YesErasesTheTownAndStartsAFreshOne) {
@@ -214,6 +221,24 @@ TEST(DeleteSaves, YesErasesTheTownAndStartsAFreshOne) {
     for (const std::string& name : Manager_GameManager::m_Instance->m_LotName) {
         EXPECT_EQ(name, "Lot");
     }
+}
+
+TEST(DeleteSaves, AStoreThatRefusesTheWipeKeepsTheTownAndSaysSo) {
+    PanelTown town;
+    ASSERT_TRUE(town.tap("ShopButton0"));
+    town.frames(1);
+    const double money = Manager_GameManager::m_Instance->m_PlayerMoney;
+    town.tap("MenuButton");
+    town.tap("SettingsTab");
+    ASSERT_TRUE(town.tap("DeleteSavesButton"));
+    engine::LogCapture log(town.engine->log());
+    town.prefs.fail_after_writes(0);
+    ASSERT_TRUE(town.tap("DeleteYes"));
+    town.frames(2);
+    town.prefs.stop_failing();
+    EXPECT_TRUE(town.prefs.has_key("LotName0"));
+    EXPECT_EQ(Manager_GameManager::m_Instance->m_PlayerMoney, money);
+    EXPECT_TRUE(log.contains("Delete saves"));
 }
 
 }  // namespace
