@@ -123,7 +123,12 @@ engine::GameObject& make_settings_page(TownBuild& town, engine::GameObject& pane
     menu.m_OpenMenu2 = {&base, &sound_page, &about};
 
     auto& sound = town.scene.create("Manager_Sound").add<Manager_Sound>();
-    engine::Button& toggle = ui::labelled(base, "SoundToggle", "", "ui/button", 0, 480, 600, 120);
+    engine::Button& sound_button =
+        ui::labelled(base, "SoundButton", "Sound", "ui/button", 0, 480, 600, 120);
+    sound_button.on_click.add(menu,
+                              [&sound_page](Manager_MenuPanel& m) { m.f_OpenMenu2(&sound_page); });
+    engine::Button& toggle =
+        ui::labelled(sound_page, "SoundToggle", "", "ui/button", 0, 480, 600, 120);
     sound.m_ToggleLabel = toggle.game_object().child(0)->get<engine::Text>();
     toggle.on_click.add(sound, [](Manager_Sound& s) { s.f_ToggleSound(); });
 
@@ -140,8 +145,12 @@ engine::GameObject& make_settings_page(TownBuild& town, engine::GameObject& pane
 
     ui::text(about, "AboutText", about_text(town.options), 0, 200, 900, 760, 32, ui::kInk,
              engine::TextAlign::UpperLeft, false);
-    engine::Button& back = ui::labelled(about, "AboutBack", "Back", "ui/button", 0, -520, 300, 110);
-    back.on_click.add(menu, [&base](Manager_MenuPanel& m) { m.f_OpenMenuPanel2(&base); });
+    for (engine::GameObject* sub : {&sound_page, &about}) {
+        engine::Button& back =
+            ui::labelled(*sub, sub->name() == "AboutPage" ? "AboutBack" : "SoundBack", "Back",
+                         "ui/button", 0, -520, 300, 110);
+        back.on_click.add(menu, [&base](Manager_MenuPanel& m) { m.f_OpenMenuPanel2(&base); });
+    }
     sound_page.set_active(false);
     about.set_active(false);
 

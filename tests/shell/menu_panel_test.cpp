@@ -135,6 +135,9 @@ TEST(SettingsPage, SoundSwitchesOffAtOnceAndStaysOffAfterARestart) {
     PanelTown town;
     town.tap("MenuButton");
     town.tap("SettingsTab");
+    ASSERT_TRUE(town.tap("SoundButton"));
+    EXPECT_TRUE(town.shown("SoundPage"));
+    EXPECT_FALSE(town.shown("SettingsBase"));
     EXPECT_EQ(town.text("SoundToggle/SoundToggleText"), "Sound: On");
     ASSERT_TRUE(town.tap("SoundToggle"));
     EXPECT_EQ(town.text("SoundToggle/SoundToggleText"), "Sound: Off");
@@ -145,6 +148,7 @@ TEST(SettingsPage, SoundSwitchesOffAtOnceAndStaysOffAfterARestart) {
     EXPECT_FALSE(town.engine->application().sound_on);
     town.tap("MenuButton");
     town.tap("SettingsTab");
+    town.tap("SoundButton");
     EXPECT_EQ(town.text("SoundToggle/SoundToggleText"), "Sound: Off");
     ASSERT_TRUE(town.tap("SoundToggle"));
     town.engine->queue_sound("coin");
