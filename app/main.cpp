@@ -16,6 +16,7 @@
 #include "app/settings.h"
 #include "desktop/app_icon.h"
 #include "desktop/front_end.h"
+#include "desktop/share_sheet.h"
 #include "platform/engine.h"
 #include "scenes/advert_data.h"
 #include "scenes/online_objects.h"
@@ -164,8 +165,21 @@ int main(int argc, char** argv) {
     engine.random().seed(windowed ? std::random_device{}() : settings.seed);
     const OnlineOptions online_options{settings.title_id, settings.privacy_url};
     register_menu_scene(engine, online_options);
-    register_town_scene(engine, std::move(data),
-                        TownOptions{settings.cheats, settings.show_fps, online_options, adverts});
+    TownOptions town_options{settings.cheats, settings.show_fps, online_options, adverts};
+    town_options.store_host = settings.store_host;
+    town_options.store_app_id = settings.store_app_id;
+    town_options.store_url =
+        settings.store_host + "/store/apps/details?id=" + settings.store_app_id + "&hl=en";
+    register_town_scene(engine, std::move(data), town_options);
+    // The share button saves a picture in the headless driver too; web addresses go to the
+    // desktop's opener only from the window, never from a script.
+    desktop::DesktopShare share(engine);
+    engine.services().share = &share;
+    if (windowed) {
+        engine.application().open_url = [&engine](const std::string& url) {
+            desktop::open_url(engine.log(), url);
+        };
+    }
     if (!engine.has_scene(settings.start_scene)) {
         std::cerr << "shopstreet: --start-scene wants menu or town, not " << settings.start_scene
                   << "\n";

@@ -82,6 +82,9 @@ std::string usage_text() {
            "                            time: HH:MM:SS today (UTC) or 2026-12-23T10:00:00Z\n"
            "  --title-id ID             the game's id at the server (default shopstreet)\n"
            "  --privacy-url URL         where the menu's privacy policy link leads\n"
+           "  --store-host URL          the app store the rate buttons open\n"
+           "                            (default https://play.google.com)\n"
+           "  --store-app-id ID         the game's id on that store (default com.shopstreet.game)\n"
            "  --start-scene NAME        the first scene: menu (default) or town\n"
            "  --seed N                  random seed of a headless run (default 1)\n"
            "  --frame-seconds F         frame step of a headless run (default 1/60)\n"
@@ -167,6 +170,14 @@ std::optional<Settings> parse_settings(const std::vector<std::string>& args, std
             }
         } else if (a == "--privacy-url") {
             if (!value(s.privacy_url)) {
+                return std::nullopt;
+            }
+        } else if (a == "--store-host") {
+            if (!value(s.store_host)) {
+                return std::nullopt;
+            }
+        } else if (a == "--store-app-id") {
+            if (!value(s.store_app_id)) {
                 return std::nullopt;
             }
         } else if (a == "--start-scene") {

@@ -20,6 +20,10 @@ struct Settings {
     // The game's identifier at the account service, and the embedded server's only title.
     std::string title_id = "shopstreet";
     std::string privacy_url = "https://shopstreet.example/privacy";
+    // The app store's web host and the game's identifier there: the rating prompt and the
+    // settings' rate button open the game's page on it.
+    std::string store_host = "https://play.google.com";
+    std::string store_app_id = "com.shopstreet.game";
     std::string start_scene = "menu";
     uint64_t seed = 1;
     float frame_seconds = 1.0f / 60.0f;

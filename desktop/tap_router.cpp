@@ -5,8 +5,6 @@
 
 namespace desktop {
 
-namespace {
-
 bool rect_holds(const engine::GameObject& object, engine::Vector2 p) {
     const engine::Transform& t = object.transform();
     const engine::Vector3 centre = t.position();
@@ -18,6 +16,8 @@ bool rect_holds(const engine::GameObject& object, engine::Vector2 p) {
     return p.x >= std::min(x0, x0 + w) && p.x <= std::max(x0, x0 + w) &&
            p.y >= std::min(y0, y0 + h) && p.y <= std::max(y0, y0 + h);
 }
+
+namespace {
 
 // In drawing order, so the field found last is the one on top.
 void field_in(engine::GameObject& object, engine::Vector2 p, engine::InputField*& topmost) {

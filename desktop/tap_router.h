@@ -9,6 +9,9 @@
 
 namespace desktop {
 
+// Whether the object's rect, carried into the world, holds the world point.
+bool rect_holds(const engine::GameObject& object, engine::Vector2 world_point);
+
 // The object a finger on this output pixel would press, or null.
 engine::GameObject* object_under_pixel(engine::Scene& scene, const ViewMapping& mapping,
                                        engine::Vector2 pixel);

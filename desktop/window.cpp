@@ -5,12 +5,14 @@
 #include <functional>
 #include <iostream>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "desktop/front_end.h"
 #include "desktop/scene_painter.h"
 #include "desktop/sdl_handles.h"
+#include "desktop/shortcuts.h"
 #include "desktop/sound_board.h"
 #include "desktop/tap_router.h"
 #include "desktop/text_entry.h"
@@ -186,6 +188,15 @@ class WindowLoop {
                                 window_to_output(e.button.x, e.button.y));
                     }
                     break;
+                case SDL_MOUSEWHEEL:
+                    wheel(e.wheel);
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (e.motion.which != SDL_TOUCH_MOUSEID &&
+                        (e.motion.state & SDL_BUTTON_LMASK)) {
+                        drag(window_to_output(e.motion.x, e.motion.y));
+                    }
+                    break;
                 case SDL_FINGERDOWN:
                 case SDL_FINGERUP:
                     pointer(e.tfinger.fingerId, e.type == SDL_FINGERDOWN,
@@ -233,7 +244,8 @@ class WindowLoop {
     }
 
     void key(const SDL_KeyboardEvent& k) {
-        if (typing()) {
+        const bool was_typing = typing();
+        if (was_typing) {
             if (k.keysym.sym == SDLK_BACKSPACE) {
                 erase_last(*typing_);
             } else if (k.keysym.sym == SDLK_RETURN || k.keysym.sym == SDLK_KP_ENTER ||
@@ -243,6 +255,14 @@ class WindowLoop {
         }
         if (k.repeat) {
             return;
+        }
+        if (!was_typing) {
+            if (const std::optional<Shortcut> shortcut = shortcut_of(k.keysym.sym)) {
+                if (engine::Scene* scene = engine_.scene()) {
+                    press_shortcut(*scene, *shortcut);
+                }
+                return;
+            }
         }
         if (k.keysym.sym == SDLK_F11) {
             const bool fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -261,6 +281,10 @@ class WindowLoop {
         const ViewMapping mapping = view_mapping(scene, output_width_, output_height_);
         if (down) {
             taps_.press(*scene, mapping, id, pixel);
+            if (id == kMousePointer) {
+                drag_from_ = pixel;
+                drag_rows_ = 0;
+            }
             return;
         }
         taps_.release(*scene, mapping, id, pixel);
@@ -271,6 +295,72 @@ class WindowLoop {
             painter_.set_typing(field);
             SDL_StartTextInput();
         }
+    }
+
+    static std::optional<Shortcut> shortcut_of(SDL_Keycode key) {
+        switch (key) {
+            case SDLK_ESCAPE:
+                return Shortcut::Escape;
+            case SDLK_1:
+            case SDLK_KP_1:
+                return Shortcut::BuyShop0;
+            case SDLK_2:
+            case SDLK_KP_2:
+                return Shortcut::BuyShop1;
+            case SDLK_3:
+            case SDLK_KP_3:
+                return Shortcut::BuyShop2;
+            case SDLK_d:
+                return Shortcut::Demolish;
+            case SDLK_s:
+                return Shortcut::SpeedUp;
+            case SDLK_p:
+                return Shortcut::PowerUps;
+            case SDLK_m:
+                return Shortcut::Missions;
+            case SDLK_l:
+                return Shortcut::Leaderboard;
+            default:
+                return std::nullopt;
+        }
+    }
+
+    // The list under the pointer scrolls a row per notch; wheel up goes back up the list.
+    void wheel(const SDL_MouseWheelEvent& w) {
+        engine::Scene* scene = engine_.scene();
+        if (!scene || w.y == 0) {
+            return;
+        }
+        int x = 0;
+        int y = 0;
+        SDL_GetMouseState(&x, &y);
+        const ViewMapping mapping = view_mapping(scene, output_width_, output_height_);
+        const int notches = w.direction == SDL_MOUSEWHEEL_FLIPPED ? -w.y : w.y;
+        if (engine::ScrollArea* area =
+                scroll_area_under_pixel(*scene, mapping, window_to_output(x, y))) {
+            area->pending_rows -= notches;
+        }
+    }
+
+    // A drag that began on a list moves it a row for every row's height the pointer travels;
+    // pulling up shows the rows further down.
+    void drag(engine::Vector2 pixel) {
+        engine::Scene* scene = engine_.scene();
+        if (!scene) {
+            return;
+        }
+        const ViewMapping mapping = view_mapping(scene, output_width_, output_height_);
+        engine::ScrollArea* area = scroll_area_under_pixel(*scene, mapping, drag_from_);
+        if (!area) {
+            return;
+        }
+        const float row = row_pixels(*area, mapping);
+        if (row <= 0) {
+            return;
+        }
+        const int rows = static_cast<int>((drag_from_.y - pixel.y) / row);
+        area->pending_rows += rows - drag_rows_;
+        drag_rows_ = rows;
     }
 
     // Whether a field takes the keys; one switched off since stops taking them.
@@ -311,6 +401,9 @@ class WindowLoop {
     bool vsync_ = false;
     engine::Scene* seen_scene_ = nullptr;
     engine::InputField* typing_ = nullptr;
+    // Where the mouse's press began, and the rows its drag has scrolled so far.
+    engine::Vector2 drag_from_{};
+    int drag_rows_ = 0;
     // Unsigned time wraps, so "one settle ago" is long enough ago from the first frame.
     Uint32 last_resize_ms_ = SDL_GetTicks() - kResizeSettleMs;
     int output_width_ = 0;

@@ -21,6 +21,7 @@ class Http;
 class Notify;
 class Backend;
 class Prefs;
+class Share;
 
 namespace engine {
 
@@ -439,6 +440,16 @@ class AudioSource : public ComponentBase<AudioSource> {
     void play();
 };
 
+// A list the player scrolls: the front end adds the steps of the wheel and of drags, and the
+// list's own component takes them in its next update.
+class ScrollArea : public ComponentBase<ScrollArea> {
+  public:
+    // Rows asked for since the list last took them; positive moves further down the list.
+    int pending_rows = 0;
+    // One row's height in the object's own units, for turning a drag into rows.
+    float row_height = 100;
+};
+
 class Camera : public ComponentBase<Camera> {
   public:
     float near_clip = 0.3f;
@@ -652,6 +663,8 @@ struct Application {
     // Base address of the game's web server ("http://127.0.0.1:PORT"); empty when offline.
     std::string server_url;
     bool quit_requested = false;
+    // The player's sound switch; while off, no sound reaches the front end.
+    bool sound_on = true;
 };
 
 // Services of the platform that the game reaches through the engine.
@@ -666,6 +679,8 @@ struct Services {
     Ads* ads = nullptr;
     // Whether an asynchronous request is still on its way; the driver's `settle` waits on it.
     std::function<bool()> requests_pending;
+    // Saves and shares a picture of the screen; null where the platform has no way to.
+    Share* share = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -712,7 +727,11 @@ class Engine {
     void draw_label(GuiLabel label) { gui_labels_.push_back(std::move(label)); }
     // Sounds asked for since the front end last took them.
     std::vector<std::string> take_sounds();
-    void queue_sound(std::string clip) { sounds_.push_back(std::move(clip)); }
+    void queue_sound(std::string clip) {
+        if (application_.sound_on) {
+            sounds_.push_back(std::move(clip));
+        }
+    }
 
   private:
     std::unordered_map<std::string, SceneBuilder> builders_;

@@ -36,6 +36,8 @@ struct TownBuild {
     engine::Button* missions_button = nullptr;
     Ads_RewardedVideo* rewarded = nullptr;
     AdvertScreen* advert_screen = nullptr;
+    // Opens the menu; bound once the menu exists.
+    engine::Button* menu_button = nullptr;
 };
 
 // The rewarded video's reward indexes: the speed-up, a mission at once, the offline earnings
@@ -71,3 +73,10 @@ void make_leaderboard_panel(TownBuild& town);
 // The offline earnings panel and the tutorial viewer, both shut until the offline check.
 void make_offline_panel(TownBuild& town);
 void make_tutorial(TownBuild& town);
+// The menu with its shopper roster, building guide and settings, and the button that opens it.
+void make_menu_panel(TownBuild& town);
+// The rating prompt, shut until enough play has passed.
+void make_rate_panel(TownBuild& town);
+// The menu and share buttons at the street's top corners, under every panel, and the note that
+// says where a shared picture went.
+void make_corner_buttons(TownBuild& town);

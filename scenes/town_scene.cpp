@@ -73,19 +73,22 @@ void build_town(engine::Scene& scene, const TownData& data, const TownOptions& o
     make_managers(town);
     make_camera(town);
     make_canvas(town);
-    // Child order under the canvas is drawing order: street, bars, pop-ups, the panels, the
-    // advert overlay, then the banner that says saves are failing.
+    // Child order under the canvas is drawing order: street, bars, corner buttons, pop-ups, the
+    // panels, the advert overlay, then the banner that says saves are failing.
     make_street(town);
     fill_catalogues(town.data, town.shopper_templates, *town.buildings, *town.people,
                     *town.powerups);
     make_top_bar(town);
     make_bottom_bar(town);
+    make_corner_buttons(town);
     make_popups(town);
     make_powerup_panel(town);
     make_leaderboard_panel(town);
     make_mission_panel(scene, *town.canvas, *town.missions, town.data.missions,
                        *town.missions_button);
     make_mission_advert(town);
+    make_menu_panel(town);
+    make_rate_panel(town);
     make_offline_panel(town);
     make_tutorial(town);
     make_advert_overlay(town);

@@ -38,4 +38,12 @@ engine::Button& button(engine::GameObject& parent, std::string name, const engin
     return img.game_object().add<engine::Button>();
 }
 
+engine::Button& labelled(engine::GameObject& parent, const std::string& name,
+                         const std::string& label, const engine::Sprite& sprite, float x, float y,
+                         float w, float h) {
+    engine::Button& b = button(parent, name, sprite, x, y, w, h);
+    text(b.game_object(), name + "Text", label, 0, 0, w - 16, h - 16, 40, kWhite);
+    return b;
+}
+
 }  // namespace ui

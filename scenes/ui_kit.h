@@ -26,4 +26,9 @@ engine::Text& text(engine::GameObject& parent, std::string name, std::string con
 engine::Button& button(engine::GameObject& parent, std::string name, const engine::Sprite& sprite,
                        float x, float y, float w, float h);
 
+// A button with a white label across it, named after the button with "Text" added.
+engine::Button& labelled(engine::GameObject& parent, const std::string& name,
+                         const std::string& label, const engine::Sprite& sprite, float x, float y,
+                         float w, float h);
+
 }  // namespace ui

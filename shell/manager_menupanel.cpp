@@ -1,0 +1,77 @@
+// The in-game menu's page switching, the rating link and the erasing of every save.
+#include "shell/manager_menupanel.h"
+
+#include "core/prefs_encoding.h"
+
+namespace {
+
+void hide_all(const std::vector<engine::GameObject*>& pages) {
+    for (engine::GameObject* page : pages) {
+        if (page != nullptr) {
+            page->set_active(false);
+        }
+    }
+}
+
+void show(engine::GameObject* page) {
+    if (page != nullptr) {
+        page->set_active(true);
+    }
+}
+
+}  // namespace
+
+void Manager_MenuPanel::f_OpenMenu(engine::GameObject* p_Open) {
+    hide_all(m_Menus);
+    show(p_Open);
+}
+
+void Manager_MenuPanel::f_OpenMenuPanel(engine::GameObject* p_Open) {
+    hide_all(m_Menus);
+    show(p_Open);
+    show(m_Menus.empty() ? nullptr : m_Menus[0]);
+    f_CheckPeople();
+}
+
+void Manager_MenuPanel::f_OpenMenu2(engine::GameObject* p_Open) {
+    hide_all(m_OpenMenu2);
+    show(p_Open);
+}
+
+void Manager_MenuPanel::f_OpenMenuPanel2(engine::GameObject* p_Open) {
+    hide_all(m_OpenMenu2);
+    show(p_Open);
+    show(m_OpenMenu2.empty() ? nullptr : m_OpenMenu2[0]);
+}
+
+void Manager_MenuPanel::f_CloseMenuPanel(engine::GameObject* p_Close) {
+    if (p_Close != nullptr) {
+        p_Close->set_active(false);
+    }
+}
+
+void Manager_MenuPanel::f_CheckPeople() {
+    if (m_PeopleContainer == nullptr) {
+        return;
+    }
+    for (std::size_t i = 0; i < m_PeopleContainer->child_count(); ++i) {
+        m_PeopleContainer->child(i)->set_active(true);
+    }
+}
+
+void Manager_MenuPanel::f_ApplicationURL(const std::string& p_URL) {
+    if (engine().application().open_url) {
+        engine().application().open_url(p_URL);
+    }
+    set_bool(engine().prefs(), "GameRated", true);
+}
+
+// A store that refuses the wipe keeps the town as it was; the town stays up, unchanged.
+void Manager_MenuPanel::f_DeleteSaves() {
+    if (!engine().prefs().delete_all()) {
+        engine().log().error("Delete saves: the store refused; the saved town is kept");
+        return;
+    }
+    engine().log().debug("Saves deleted by the player");
+    engine().load_scene(scene().name());
+}

@@ -1,0 +1,164 @@
+// The desktop's keys and wheel press and scroll as a finger would, and sharing saves a picture.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+
+#include "ads/ads_rewardedvideo.h"
+#include "core/manager_achievements.h"
+#include "core/manager_gamemanager.h"
+#include "desktop/share_sheet.h"
+#include "desktop/shortcuts.h"
+#include "desktop/view_mapping.h"
+#include "shell/gameobject_scrolllist.h"
+#include "tests/shell/panel_town.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using desktop::Shortcut;
+
+bool press(PanelTown& town, Shortcut key) {
+    return desktop::press_shortcut(*town.engine->scene(), key);
+}
+
+TEST(Shortcuts, EscapeOpensTheMenuThenClosesTheTopmostPanelFirst) {
+    PanelTown town;
+    ASSERT_TRUE(press(town, Shortcut::Escape));
+    EXPECT_TRUE(town.shown("MenuPanel"));
+    EXPECT_TRUE(town.shown("MenuBase"));
+    ASSERT_TRUE(town.tap("SettingsTab"));
+    ASSERT_TRUE(town.tap("DeleteSavesButton"));
+    ASSERT_TRUE(press(town, Shortcut::Escape));
+    EXPECT_FALSE(town.shown("DeleteConfirm"));
+    EXPECT_TRUE(town.shown("MenuPanel"));
+    ASSERT_TRUE(press(town, Shortcut::Escape));
+    EXPECT_FALSE(town.shown("MenuPanel"));
+}
+
+TEST(Shortcuts, LettersAndDigitsPressTheirButtonsByTheButtonsRules) {
+    PanelTown town;
+    const double money = Manager_GameManager::m_Instance->m_PlayerMoney;
+    ASSERT_TRUE(press(town, Shortcut::BuyShop0));
+    EXPECT_LT(Manager_GameManager::m_Instance->m_PlayerMoney, money);
+    EXPECT_FALSE(press(town, Shortcut::BuyShop2)) << "too little money greys the button out";
+    ASSERT_TRUE(press(town, Shortcut::PowerUps));
+    EXPECT_TRUE(town.shown("PowerUpsPanel"));
+    ASSERT_TRUE(press(town, Shortcut::Escape));
+    EXPECT_FALSE(town.shown("PowerUpsPanel"));
+    ASSERT_TRUE(press(town, Shortcut::Leaderboard));
+    EXPECT_TRUE(town.shown("LeaderboardPanel"));
+    ASSERT_TRUE(press(town, Shortcut::Escape));
+    ASSERT_TRUE(press(town, Shortcut::Demolish));
+    EXPECT_EQ(Manager_GameManager::m_Instance->m_SelectingState, 5);
+    // S asks for the speed-up's video, as its button does.
+    ASSERT_TRUE(press(town, Shortcut::SpeedUp));
+    EXPECT_EQ(Ads_RewardedVideo::m_Instance->m_OpeningIndex, 0);
+    ASSERT_TRUE(press(town, Shortcut::Missions));
+    EXPECT_TRUE(town.shown("MissionsPanel"));
+}
+
+TEST(Shortcuts, TheWheelOverTheRosterScrollsIt) {
+    PanelTown town;
+    auto& a = *Manager_Achievements::m_Instance;
+    a.m_PhotocopyOpen = a.m_FoodstoreOpen = a.m_GroceryOpen = true;
+    a.m_CafeOpen = a.m_BookstoreOpen = a.m_MallOpen = true;
+    ASSERT_TRUE(town.tap("MenuButton"));
+    ASSERT_TRUE(town.tap("ShoppersTab"));
+    town.frames(1);
+    engine::Scene& scene = *town.engine->scene();
+    const desktop::ViewMapping mapping = desktop::view_mapping(&scene, 540, 960);
+    const engine::Vector3 centre = town.must("PeopleList").transform().position();
+    const engine::Vector2 pixel = desktop::world_to_pixel(mapping, {centre.x, centre.y});
+    engine::ScrollArea* area = desktop::scroll_area_under_pixel(scene, mapping, pixel);
+    ASSERT_NE(area, nullptr);
+    EXPECT_GT(desktop::row_pixels(*area, mapping), 10);
+    area->pending_rows += 1;
+    town.frames(1);
+    EXPECT_EQ(town.component<GameObject_ScrollList>("PeopleList").m_FirstRow, 1);
+    EXPECT_EQ(area->pending_rows, 0);
+    EXPECT_EQ(desktop::scroll_area_under_pixel(scene, mapping, {5, 5}), nullptr);
+}
+
+class PicturesFolder : public testing::Test {
+  protected:
+    void SetUp() override {
+        root_ = fs::path(testing::TempDir()) / ("pictures_" + std::to_string(getpid()));
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "config");
+        keep("HOME", home_);
+        keep("XDG_CONFIG_HOME", config_);
+        setenv("HOME", root_.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+    }
+    void TearDown() override {
+        restore("HOME", home_);
+        restore("XDG_CONFIG_HOME", config_);
+        fs::remove_all(root_);
+    }
+    static void keep(const char* name, std::optional<std::string>& into) {
+        const char* v = std::getenv(name);
+        into = v ? std::optional<std::string>(v) : std::nullopt;
+    }
+    static void restore(const char* name, const std::optional<std::string>& v) {
+        if (v) {
+            setenv(name, v->c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    fs::path root_;
+    std::optional<std::string> home_;
+    std::optional<std::string> config_;
+};
+
+TEST_F(PicturesFolder, NamedPicturesFolderElseTheHomePicturesFolder) {
+    EXPECT_EQ(desktop::pictures_folder(), (root_ / "Pictures").string());
+    std::ofstream(root_ / "config" / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+    EXPECT_EQ(desktop::pictures_folder(), (root_ / "Bilder").string());
+}
+
+TEST_F(PicturesFolder, SharingSavesTheScreenUnderAFreshNameEachTime) {
+    PanelTown town;
+    desktop::DesktopShare share(*town.engine);
+    town.engine->application().screen_width = 270;
+    town.engine->application().screen_height = 480;
+    const Share::Result first = share.share_screenshot("boast", {});
+    const Share::Result second = share.share_screenshot("boast", {});
+    ASSERT_TRUE(first.saved) << first.error;
+    ASSERT_TRUE(second.saved) << second.error;
+    EXPECT_NE(first.path, second.path);
+    const std::regex name(R"(shopstreet-\d{8}-\d{6}(-\d+)?\.png)");
+    for (const std::string& p : {first.path, second.path}) {
+        EXPECT_EQ(fs::path(p).parent_path(), root_ / "Pictures");
+        EXPECT_TRUE(std::regex_match(fs::path(p).filename().string(), name)) << p;
+        EXPECT_GT(fs::file_size(p), 1000u);
+    }
+}
+
+TEST_F(PicturesFolder, TheShareButtonSaysWhereThePictureWent) {
+    PanelTown town;
+    desktop::DesktopShare share(*town.engine);
+    town.engine->services().share = &share;
+    ASSERT_TRUE(town.tap("ShareButton"));
+    EXPECT_TRUE(town.shown("ShareToast"));
+    const std::string note = town.text("ShareToastText");
+    ASSERT_EQ(note.rfind("Saved to " + (root_ / "Pictures").string() + "/shopstreet-", 0), 0u)
+        << note;
+    town.frames(200);
+    EXPECT_FALSE(town.shown("ShareToast"));
+}
+
+TEST(OpenUrl, OnlyWebAddressesReachTheOpener) {
+    engine::Log log;
+    engine::LogCapture capture(log);
+    desktop::open_url(log, "file:///etc/passwd");
+    desktop::open_url(log, "-a https://x");
+    EXPECT_EQ(capture.error_lines().size(), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,248 @@
+// The menu's pages and tabs, the shopper roster, the settings page and the delete confirmation.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/manager_achievements.h"
+#include "core/manager_gamemanager.h"
+#include "shell/gameobject_scrolllist.h"
+#include "shell/manager_menupanel.h"
+#include "shoppers/class_people.h"
+#include "shoppers/gameobject_peopleslot.h"
+#include "tests/shell/panel_town.h"
+
+namespace {
+
+const char* const kPages[] = {"MenuBase", "ShoppersPage", "BuildingsPage", "SettingsPage"};
+
+TEST(MenuPanel, OpeningOnTheBasePageLeavesOnlyItShown) {
+    PanelTown town;
+    ASSERT_TRUE(town.tap("MenuButton"));
+    EXPECT_TRUE(town.shown("MenuPanel"));
+    EXPECT_TRUE(town.shown("MenuBase"));
+    for (const char* page : {"ShoppersPage", "BuildingsPage", "SettingsPage"}) {
+        EXPECT_FALSE(town.shown(page)) << page;
+    }
+}
+
+TEST(MenuPanel, EachTabShowsItsPageAloneAndHidesTheBase) {
+    const char* tabs[] = {"ShoppersTab", "BuildingsTab", "SettingsTab"};
+    for (int t = 0; t < 3; ++t) {
+        PanelTown town;
+        ASSERT_TRUE(town.tap("MenuButton"));
+        ASSERT_TRUE(town.tap(tabs[t])) << tabs[t];
+        for (int p = 0; p < 4; ++p) {
+            EXPECT_EQ(town.shown(kPages[p]), p == t + 1) << tabs[t] << " " << kPages[p];
+        }
+    }
+}
+
+TEST(MenuPanel, CloseHidesThePanelAndTheStreetTakesTapsAgain) {
+    PanelTown town;
+    ASSERT_TRUE(town.tap("MenuButton"));
+    ASSERT_TRUE(town.tap("MenuClose"));
+    EXPECT_FALSE(town.shown("MenuPanel"));
+    EXPECT_TRUE(town.tap("ShopButton0"));
+}
+
+TEST(ShopperRoster, RowsReadTheirLabelsFromChildPositionsAndTheirKindFromTheirName) {
+    PanelTown town;
+    town.tap("MenuButton");
+    town.tap("ShoppersTab");
+    engine::GameObject& container = town.must("PeopleContainer");
+    ASSERT_EQ(container.child_count(), 12u);
+    const auto& people = Class_People::m_Instance->m_PeopleList;
+    for (std::size_t i = 0; i < 12; ++i) {
+        engine::GameObject& row = *container.child(i);
+        EXPECT_EQ(row.name(), "PeopleRow " + people[i].m_PeopleName);
+        auto* slot = row.get<GameObject_PeopleSlot>();
+        ASSERT_NE(slot, nullptr);
+        EXPECT_EQ(slot->m_IndexInList, static_cast<int>(i));
+        EXPECT_EQ(slot->m_PeopleName, row.child(5)->get<engine::Text>());
+        EXPECT_EQ(slot->m_Pocket, row.child(7)->get<engine::Text>());
+        EXPECT_EQ(slot->m_ExperienceBar, row.child(9)->get<engine::Image>());
+        EXPECT_EQ(slot->m_Experience, row.child(10)->get<engine::Text>());
+    }
+}
+
+TEST(ShopperRoster, CafeShoppersShowOnlyFromTheNextOpeningAfterTheFirstCafe) {
+    PanelTown town;
+    Manager_Achievements::m_Instance->m_PhotocopyOpen = true;
+    ASSERT_TRUE(town.tap("MenuButton"));
+    ASSERT_TRUE(town.tap("ShoppersTab"));
+    engine::GameObject& container = town.must("PeopleContainer");
+    EXPECT_TRUE(container.child(0)->active_self());
+    EXPECT_FALSE(container.child(6)->active_self());
+    EXPECT_FALSE(container.child(7)->active_self());
+
+    Manager_Achievements::m_Instance->m_CafeOpen = true;
+    ASSERT_TRUE(town.tap("ShoppersTab"));
+    EXPECT_FALSE(container.child(6)->active_self()) << "only opening the menu looks again";
+    ASSERT_TRUE(town.tap("MenuClose"));
+    ASSERT_TRUE(town.tap("MenuButton"));
+    ASSERT_TRUE(town.tap("ShoppersTab"));
+    EXPECT_TRUE(container.child(6)->active_self());
+    EXPECT_TRUE(container.child(7)->active_self());
+    EXPECT_FALSE(container.child(8)->active_self());
+}
+
+TEST(ShopperRoster, ARowShowsNameLevelWalletAndExperience) {
+    PanelTown town;
+    Manager_Achievements::m_Instance->m_PhotocopyOpen = true;
+    c_People& kind = Class_People::m_Instance->m_PeopleList[1];
+    kind.m_CurrentLevel = 2;
+    kind.m_MaxLevel = 10;
+    kind.m_ExperienceNeeded = {100, 250, 400};
+    kind.m_WalletByLevel = {10, 12.5f, 20};
+    kind.m_CurrentExperience = 0;
+    ASSERT_TRUE(town.tap("MenuButton"));
+    ASSERT_TRUE(town.tap("ShoppersTab"));
+    town.frames(1);
+    const std::string row = "PeopleRow " + kind.m_PeopleName;
+    EXPECT_EQ(town.text(row + "/PeopleName"), kind.m_PeopleName + "(Lv.2/10)");
+    EXPECT_EQ(town.text(row + "/Pocket"), "12.5");
+    EXPECT_EQ(town.text(row + "/Experience"), "0/250");
+    EXPECT_FLOAT_EQ(town.component<engine::Image>(row + "/ExperienceBar").fill_amount, 0);
+    kind.m_CurrentExperience = 100;
+    town.frames(1);
+    EXPECT_FLOAT_EQ(town.component<engine::Image>(row + "/ExperienceBar").fill_amount, 0.4f);
+}
+
+TEST(ShopperRoster, TheListScrollsWhenItsRowsDoNotFit) {
+    PanelTown town;
+    auto& a = *Manager_Achievements::m_Instance;
+    a.m_PhotocopyOpen = a.m_FoodstoreOpen = a.m_GroceryOpen = true;
+    a.m_CafeOpen = a.m_BookstoreOpen = a.m_MallOpen = true;
+    ASSERT_TRUE(town.tap("MenuButton"));
+    ASSERT_TRUE(town.tap("ShoppersTab"));
+    auto& list = town.component<GameObject_ScrollList>("PeopleList");
+    town.frames(1);
+    engine::GameObject& container = town.must("PeopleContainer");
+    const float list_top = list.game_object().transform().size.y / 2;
+    EXPECT_LT(container.child(0)->transform().local_position.y, list_top);
+    EXPECT_GT(container.child(11)->transform().local_position.y, 10000) << "out of sight";
+
+    list.f_Scroll(100);
+    town.frames(1);
+    EXPECT_EQ(list.m_FirstRow, 12 - list.m_RowsShown);
+    EXPECT_GT(container.child(0)->transform().local_position.y, 10000);
+    EXPECT_LT(container.child(11)->transform().local_position.y, list_top);
+    list.f_Scroll(-100);
+    EXPECT_EQ(list.m_FirstRow, 0);
+}
+
+TEST(SettingsPage, SoundSwitchesOffAtOnceAndStaysOffAfterARestart) {
+    PanelTown town;
+    town.tap("MenuButton");
+    town.tap("SettingsTab");
+    ASSERT_TRUE(town.tap("SoundButton"));
+    EXPECT_TRUE(town.shown("SoundPage"));
+    EXPECT_FALSE(town.shown("SettingsBase"));
+    EXPECT_EQ(town.text("SoundToggle/SoundToggleText"), "Sound: On");
+    ASSERT_TRUE(town.tap("SoundToggle"));
+    EXPECT_EQ(town.text("SoundToggle/SoundToggleText"), "Sound: Off");
+    town.engine->queue_sound("coin");
+    EXPECT_TRUE(town.engine->take_sounds().empty());
+
+    town.start();
+    EXPECT_FALSE(town.engine->application().sound_on);
+    town.tap("MenuButton");
+    town.tap("SettingsTab");
+    town.tap("SoundButton");
+    EXPECT_EQ(town.text("SoundToggle/SoundToggleText"), "Sound: Off");
+    ASSERT_TRUE(town.tap("SoundToggle"));
+    town.engine->queue_sound("coin");
+    EXPECT_EQ(town.engine->take_sounds().size(), 1u);
+}
+
+TEST(SettingsPage, RateButtonOpensTheStoreAndRemembersIt) {
+    PanelTown town;
+    std::string opened;
+    town.engine->application().open_url = [&](const std::string& url) { opened = url; };
+    town.tap("MenuButton");
+    town.tap("SettingsTab");
+    ASSERT_TRUE(town.tap("RateButton"));
+    EXPECT_EQ(opened, town.options.store_url);
+    EXPECT_EQ(town.prefs.get_int("GameRated"), 1);
+    EXPECT_FALSE(town.prefs.has_key("GameIsRated")) << "the prompt keeps its own key";
+}
+
+TEST(SettingsPage, AboutPageNamesTheVersionLicencesAndKeys) {
+    PanelTown town;
+    town.tap("MenuButton");
+    town.tap("SettingsTab");
+    ASSERT_TRUE(town.tap("AboutButton"));
+    EXPECT_TRUE(town.shown("AboutPage"));
+    EXPECT_FALSE(town.shown("SettingsBase"));
+    const std::string about = town.text("AboutText");
+    for (const char* part : {"0.1.0", "Licences", "SDL2", "SQLite", "Esc", "wheel"}) {
+        EXPECT_NE(about.find(part), std::string::npos) << part;
+    }
+    ASSERT_TRUE(town.tap("AboutBack"));
+    EXPECT_TRUE(town.shown("SettingsBase"));
+}
+
+TEST(DeleteSaves, OneTapOnlyAsksAndKeepLeavesTheTownAsItWas) {
+    PanelTown town;
+    ASSERT_TRUE(town.tap("ShopButton0"));
+    town.frames(1);
+    ASSERT_TRUE(town.prefs.has_key("LotName0"));
+    town.tap("MenuButton");
+    town.tap("SettingsTab");
+    EXPECT_FALSE(town.tap("DeleteYes")) << "no erasing before the question is asked";
+    ASSERT_TRUE(town.tap("DeleteSavesButton"));
+    EXPECT_TRUE(town.shown("DeleteConfirm"));
+    const engine::Vector3 under = town.must("DeleteSavesButton").transform().position();
+    EXPECT_EQ(engine::hit_test(*town.engine->scene(), {under.x, under.y}),
+              &town.must("DeleteConfirm"))
+        << "a second tap on the same spot lands on the question, not on the button again";
+    ASSERT_TRUE(town.tap("DeleteNo"));
+    town.frames(2);
+    EXPECT_FALSE(town.shown("DeleteConfirm"));
+    EXPECT_TRUE(town.prefs.has_key("LotName0"));
+
+    ASSERT_TRUE(town.tap("DeleteSavesButton"));
+    ASSERT_TRUE(town.tap("MenuClose"));
+    ASSERT_TRUE(town.tap("MenuButton"));
+    ASSERT_TRUE(town.tap("SettingsTab"));
+    EXPECT_FALSE(town.shown("DeleteConfirm")) << "an unanswered question goes with the menu";
+    EXPECT_TRUE(town.prefs.has_key("LotName0"));
+}
+
+TEST(DeleteSaves, YesErasesTheTownAndStartsAFreshOne) {
+    PanelTown town;
+    ASSERT_TRUE(town.tap("ShopButton0"));
+    town.frames(1);
+    const double fresh_money = town.data.economy.starting_money;
+    ASSERT_NE(Manager_GameManager::m_Instance->m_PlayerMoney, fresh_money);
+    town.tap("MenuButton");
+    town.tap("SettingsTab");
+    ASSERT_TRUE(town.tap("DeleteSavesButton"));
+    ASSERT_TRUE(town.tap("DeleteYes"));
+    town.frames(2);
+    EXPECT_FALSE(town.shown("MenuPanel"));
+    EXPECT_EQ(Manager_GameManager::m_Instance->m_PlayerMoney, fresh_money);
+    for (const std::string& name : Manager_GameManager::m_Instance->m_LotName) {
+        EXPECT_EQ(name, "Lot");
+    }
+}
+
+TEST(DeleteSaves, AStoreThatRefusesTheWipeKeepsTheTownAndSaysSo) {
+    PanelTown town;
+    ASSERT_TRUE(town.tap("ShopButton0"));
+    town.frames(1);
+    const double money = Manager_GameManager::m_Instance->m_PlayerMoney;
+    town.tap("MenuButton");
+    town.tap("SettingsTab");
+    ASSERT_TRUE(town.tap("DeleteSavesButton"));
+    engine::LogCapture log(town.engine->log());
+    town.prefs.fail_after_writes(0);
+    ASSERT_TRUE(town.tap("DeleteYes"));
+    town.frames(2);
+    town.prefs.stop_failing();
+    EXPECT_TRUE(town.prefs.has_key("LotName0"));
+    EXPECT_EQ(Manager_GameManager::m_Instance->m_PlayerMoney, money);
+    EXPECT_TRUE(log.contains("Delete saves"));
+}
+
+}  // namespace
