@@ -1,4 +1,5 @@
 // shopstreet: the game in a window, headless for automation, or drawn once into a screenshot.
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -14,7 +15,6 @@
 #include "app/online_services.h"
 #include "app/script.h"
 #include "app/settings.h"
-#include "desktop/app_icon.h"
 #include "desktop/front_end.h"
 #include "desktop/share_sheet.h"
 #include "platform/engine.h"
@@ -153,8 +153,11 @@ int main(int argc, char** argv) {
     std::string icon;
     std::unique_ptr<ProcessLauncher> launcher;
     if (windowed) {
+        // The installed game's own icon, painted once into the data directory for the reminders.
         icon = data_dir + "/icon.png";
-        if (!desktop::write_app_icon(icon, error)) {
+        std::error_code exists_error;
+        if (!std::filesystem::exists(icon, exists_error) &&
+            !desktop::write_icon(icon, 256, error)) {
             engine.log().error("cannot write the reminder icon " + icon + ": " + error);
             icon.clear();
         }

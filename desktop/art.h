@@ -29,8 +29,6 @@ bool paint_interface(std::string_view name, Paint& paint, Fonts& fonts);
 bool paint_advert(std::string_view name, Paint& paint, Fonts& fonts);
 // The tutorial pages "tutorial/0" to "tutorial/3" over the whole paint; false for other names.
 bool paint_tutorial(std::string_view name, Paint& paint, Fonts& fonts);
-// The game's icon over the whole (square) paint.
-void paint_app_icon(Paint& paint, Fonts& fonts);
 // The street behind the town, over the whole paint.
 void paint_street(Paint& paint);
 void paint_placeholder(std::string_view name, Paint& paint);

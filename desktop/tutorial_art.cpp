@@ -149,11 +149,4 @@ bool paint_tutorial(std::string_view name, Paint& p, Fonts& fonts) {
     return true;
 }
 
-// A warm rounded square with the street's mall on it.
-void paint_app_icon(Paint& p, Fonts& fonts) {
-    p.set_frame({0, 0, static_cast<float>(p.width()) / 100});
-    p.round_rect(2, 2, 98, 98, 20, gradient(hex(0xFFD25E), hex(0xFFA12B), hex(0xD9771A), 2));
-    building(p, 50, 48, 78, 5, 2, fonts);
-}
-
 }  // namespace desktop
