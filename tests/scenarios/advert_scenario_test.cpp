@@ -7,29 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/run_game.h"
+#include "tests/scenarios/played.h"
 
 namespace {
 
 using Json = nlohmann::json;
 
-struct Watched {
-    GameRun run;
-    std::vector<Json> states;
-};
-
-Watched play(const std::string& options, const std::string& script) {
+Played play(const std::string& options, const std::string& script) {
     TempDir dir;
     const std::string args = "--headless --offline --start-scene town --script - --data-dir '" +
                              (dir.path() / "data").string() + "' " + options;
-    Watched w{run_game(args, script, dir.path()), {}};
-    std::istringstream lines(w.run.out);
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && line.front() == '{') {
-            w.states.push_back(Json::parse(line));
-        }
-    }
-    return w;
+    return play_game(args, script, dir.path());
 }
 
 bool speeding_up(const Json& state) {
@@ -39,7 +27,7 @@ bool speeding_up(const Json& state) {
 }
 
 TEST(AdvertScenario, WatchedToItsEndTheSpeedUpRuns) {
-    const Watched w = play("", R"(settle
+    const Played w = play("", R"(settle
 tap SpeedUpButton
 frames 1
 state
@@ -64,7 +52,7 @@ state
 }
 
 TEST(AdvertScenario, SkippedNoSpeedUpRuns) {
-    const Watched w = play("", R"(settle
+    const Played w = play("", R"(settle
 tap SpeedUpButton
 seconds 3
 tap AdvertClose
@@ -79,7 +67,7 @@ state
 }
 
 TEST(AdvertScenario, NoAdsGrantsTheSpeedUpAtOnceWithoutBannerOrOverlay) {
-    const Watched w = play("--no-ads", R"(settle
+    const Played w = play("--no-ads", R"(settle
 tap SpeedUpButton
 frames 1
 state
@@ -92,7 +80,7 @@ state
 }
 
 TEST(AdvertScenario, FailedLoadsShowOnTheLabelAndAreTriedAgain) {
-    const Watched w = play("--ads-fail 1", R"(settle
+    const Played w = play("--ads-fail 1", R"(settle
 state
 tap SpeedUpButton
 frames 1

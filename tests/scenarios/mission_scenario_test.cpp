@@ -7,32 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/run_game.h"
+#include "tests/scenarios/played.h"
 
 namespace {
 
 using Json = nlohmann::json;
 
-struct Played {
-    GameRun run;
-    std::vector<Json> states;
-    std::vector<std::string> prints;
-};
-
 Played play(const TempDir& dir, const std::string& script) {
     const std::string args =
         "--headless --offline --start-scene town --cheats --script - --data-dir '" +
         (dir.path() / "data").string() + "'";
-    Played played{run_game(args, script, dir.path()), {}, {}};
-    std::istringstream lines(played.run.out);
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && line.front() == '{') {
-            played.states.push_back(Json::parse(line));
-        } else {
-            played.prints.push_back(line);
-        }
-    }
-    return played;
+    return play_game(args, script, dir.path());
 }
 
 double money(const Json& state) {

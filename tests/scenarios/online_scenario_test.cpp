@@ -6,33 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/run_game.h"
+#include "tests/scenarios/played.h"
 
 namespace {
 
 using Json = nlohmann::json;
-
-struct Played {
-    GameRun run;
-    std::vector<Json> states;
-    std::vector<std::string> prints;
-};
 
 class OnlineGame {
   public:
     Played play(const std::string& options, const std::string& script) const {
         const std::string args =
             "--headless --cheats --script - --data-dir '" + data() + "' " + options;
-        Played played{run_game(args, script, dir_.path()), {}, {}};
-        std::istringstream lines(played.run.out);
-        for (std::string line; std::getline(lines, line);) {
-            if (!line.empty() && line.front() == '{') {
-                played.states.push_back(Json::parse(line));
-            } else {
-                played.prints.push_back(line);
-            }
-        }
-        return played;
+        return play_game(args, script, dir_.path());
     }
     std::string data() const { return (dir_.path() / "data").string(); }
 

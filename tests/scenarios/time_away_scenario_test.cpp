@@ -7,30 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/run_game.h"
+#include "tests/scenarios/played.h"
 
 namespace {
-
-struct Played {
-    GameRun run;
-    std::vector<nlohmann::json> states;
-    std::vector<std::string> prints;
-};
 
 // One start of the game on the saved game in `dir`, with its server answering `service_time`.
 Played play(const TempDir& dir, const std::string& service_time, const std::string& script) {
     const std::string args = "--headless --cheats --start-scene town --script - --data-dir '" +
                              (dir.path() / "data").string() + "' --service-time " + service_time;
-    Played played{run_game(args, script, dir.path()), {}, {}};
-    std::istringstream lines(played.run.out);
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && line.front() == '{') {
-            played.states.push_back(nlohmann::json::parse(line));
-        } else {
-            played.prints.push_back(line);
-        }
-    }
-    return played;
+    return play_game(args, script, dir.path());
 }
 
 TEST(TimeAwayScenario, AnHourAwayIsPaidOnThePanelAsWorkedOutFromTheCatalogue) {

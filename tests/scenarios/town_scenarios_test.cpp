@@ -9,18 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "tests/app/run_game.h"
+#include "tests/scenarios/played.h"
 
 namespace {
 
 using Json = nlohmann::json;
-
-// What one run printed: its `state` lines parsed, and its `print` lines as they are.
-struct Played {
-    GameRun run;
-    std::vector<Json> states;
-    std::vector<std::string> prints;
-};
 
 // One saved game in its own data folder, played by successive runs of the binary.
 class SavedGame {
@@ -33,16 +26,7 @@ class SavedGame {
         if (cheats_) {
             args += " --cheats";
         }
-        Played played{run_game(args, script, dir_.path()), {}, {}};
-        std::istringstream lines(played.run.out);
-        for (std::string line; std::getline(lines, line);) {
-            if (!line.empty() && line.front() == '{') {
-                played.states.push_back(Json::parse(line));
-            } else {
-                played.prints.push_back(line);
-            }
-        }
-        return played;
+        return play_game(args, script, dir_.path());
     }
 
   private:
