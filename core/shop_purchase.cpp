@@ -10,6 +10,7 @@
 #include "core/number_format.h"
 #include "lots/class_buildings.h"
 #include "lots/gameobject_playinglot.h"
+#include "lots/lot_snapshot.h"
 #include "platform/prefs.h"
 #include "powerups/manager_powerups.h"
 
@@ -37,22 +38,12 @@ struct LotBefore {
     std::string name;
     int level = 0;
     e_ItemToProduce item = e_ItemToProduce::None;
-    std::string lot_name;
-    int current_level = 0;
-    double minimum_spend = 0;
-    double maximum_spend = 0;
-    float max_spawn_time = 0;
-    float max_produce_time = 0;
-    std::vector<engine::GameObject*> shoppers;
-    int building_index = 0;
+    LotSnapshot lot;
 };
 
 LotBefore lot_before(const Manager_GameManager& gm, const GameObject_PlayingLot& lot,
                      std::size_t i) {
-    return {gm.m_LotName.at(i), gm.m_LotLevels.at(i),      gm.m_LotItems.at(i),
-            lot.m_LotName,      lot.m_CurrentLevel,        lot.m_MinimumSpend,
-            lot.m_MaximumSpend, lot.m_MaxSpawnTime,        lot.m_MaxProduceTime,
-            lot.m_Shoppers,     lot.m_BuildingIndexInClass};
+    return {gm.m_LotName.at(i), gm.m_LotLevels.at(i), gm.m_LotItems.at(i), LotSnapshot::of(lot)};
 }
 
 void put_back(Manager_GameManager& gm, GameObject_PlayingLot& lot, std::size_t i,
@@ -60,15 +51,7 @@ void put_back(Manager_GameManager& gm, GameObject_PlayingLot& lot, std::size_t i
     gm.m_LotName.at(i) = before.name;
     gm.m_LotLevels.at(i) = before.level;
     gm.m_LotItems.at(i) = before.item;
-    lot.m_LotName = before.lot_name;
-    lot.m_CurrentLevel = before.current_level;
-    lot.m_MinimumSpend = before.minimum_spend;
-    lot.m_MaximumSpend = before.maximum_spend;
-    lot.m_MaxSpawnTime = before.max_spawn_time;
-    lot.m_MaxProduceTime = before.max_produce_time;
-    lot.m_Shoppers = before.shoppers;
-    lot.m_BuildingIndexInClass = before.building_index;
-    lot.f_UpdateImage();
+    before.lot.put_back(lot);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/town_rules.h"
 #include "lots/class_buildings.h"
 #include "lots/gameobject_playinglot.h"
+#include "lots/lot_snapshot.h"
 #include "platform/prefs.h"
 
 namespace {
@@ -66,18 +67,6 @@ void merge_attempt(GameObject_PlayingLot& target, int main) {
     gm.f_StateStatus(0, 0, 0, "None", false);
 }
 
-// A lot's own copy of its shop, as a merge or a demolition redraws it.
-struct LotFields {
-    std::string lot_name;
-    int current_level = 0;
-    double minimum_spend = 0;
-    double maximum_spend = 0;
-    float max_spawn_time = 0;
-    float max_produce_time = 0;
-    std::vector<engine::GameObject*> shoppers;
-    int building_index = 0;
-};
-
 // What a tap may change, to put back when its save cannot land: the town in play must stay the
 // one the next start finds.
 struct TownBefore {
@@ -90,7 +79,7 @@ struct TownBefore {
     std::string selected_name;
     bool max_level = false;
     std::array<bool, 6> opened{};
-    std::vector<LotFields> lots;
+    std::vector<LotSnapshot> lots;
 };
 
 TownBefore town_before(const Manager_GameManager& gm) {
@@ -105,9 +94,7 @@ TownBefore town_before(const Manager_GameManager& gm) {
                       Manager_Achievements::m_Instance->f_Opened(),
                       {}};
     for (const GameObject_PlayingLot* lot : gm.m_LotsList) {
-        before.lots.push_back({lot->m_LotName, lot->m_CurrentLevel, lot->m_MinimumSpend,
-                               lot->m_MaximumSpend, lot->m_MaxSpawnTime, lot->m_MaxProduceTime,
-                               lot->m_Shoppers, lot->m_BuildingIndexInClass});
+        before.lots.push_back(LotSnapshot::of(*lot));
     }
     return before;
 }
@@ -130,17 +117,7 @@ void put_back(Manager_GameManager& gm, const TownBefore& before) {
         gm.m_LotName[i] = before.names[i];
         gm.m_LotLevels[i] = before.levels[i];
         gm.m_LotItems[i] = before.items[i];
-        GameObject_PlayingLot& lot = *gm.m_LotsList[i];
-        const LotFields& was = before.lots[i];
-        lot.m_LotName = was.lot_name;
-        lot.m_CurrentLevel = was.current_level;
-        lot.m_MinimumSpend = was.minimum_spend;
-        lot.m_MaximumSpend = was.maximum_spend;
-        lot.m_MaxSpawnTime = was.max_spawn_time;
-        lot.m_MaxProduceTime = was.max_produce_time;
-        lot.m_Shoppers = was.shoppers;
-        lot.m_BuildingIndexInClass = was.building_index;
-        lot.f_UpdateImage();
+        before.lots[i].put_back(*gm.m_LotsList[i]);
     }
     gm.m_LotName = before.names;
     gm.m_LotLevels = before.levels;
