@@ -90,7 +90,7 @@ TEST(PowerUpBuying, ThePriceShownIsThePriceComparedAndPaid) {
 TEST(PowerUpBuying, ShippedSpawnPowerUpCostsWholeCoins) {
     TownData data;
     std::string error;
-    ASSERT_TRUE(load_town_data(std::string(SHOPSTREET_SOURCE_DIR) + "/data", data, error)) << error;
+    ASSERT_TRUE(load_town_data(SHOPSTREET_SOURCE_DIR "/data", data, error)) << error;
     mini::MiniTownConfig config;
     config.buildings = data.buildings;
     config.people = data.people;

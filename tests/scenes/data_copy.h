@@ -17,8 +17,8 @@ class DataCopy {
         dir_ = mkdtemp(pattern.data()) ? pattern : std::string();
         for (const char* file : {"buildings.json", "shoppers.json", "powerups.json", "economy.json",
                                  "missions.json", "adverts.json"}) {
-            std::filesystem::copy_file(std::string(SHOPSTREET_SOURCE_DIR) + "/data/" + file,
-                                       dir_ + "/" + file);
+            std::filesystem::copy_file(std::filesystem::path(SHOPSTREET_SOURCE_DIR "/data") / file,
+                                       std::filesystem::path(dir_) / file);
         }
     }
     ~DataCopy() {

@@ -14,7 +14,7 @@ namespace {
 TEST(MissionData, ShippedMissionsLoad) {
     TownData data;
     std::string error;
-    ASSERT_TRUE(load_town_data(std::string(SHOPSTREET_SOURCE_DIR) + "/data", data, error)) << error;
+    ASSERT_TRUE(load_town_data(SHOPSTREET_SOURCE_DIR "/data", data, error)) << error;
     const MissionsData& m = data.missions;
     EXPECT_EQ(m.starting_level, 1);
     EXPECT_EQ(m.claims_per_level, 5);

@@ -17,8 +17,7 @@ class RealTown {
   public:
     RealTown() {
         std::string error;
-        EXPECT_TRUE(load_town_data(std::string(SHOPSTREET_SOURCE_DIR) + "/data", data, error))
-            << error;
+        EXPECT_TRUE(load_town_data(SHOPSTREET_SOURCE_DIR "/data", data, error)) << error;
         engine.services().prefs = &prefs;
         register_town_scene(engine, data, {});
         engine.load_scene_now("town");

@@ -21,7 +21,7 @@ json& at(json& j, const char* pointer) {
 TEST(TownData, RealDataLoads) {
     TownData data;
     std::string error;
-    ASSERT_TRUE(load_town_data(std::string(SHOPSTREET_SOURCE_DIR) + "/data", data, error)) << error;
+    ASSERT_TRUE(load_town_data(SHOPSTREET_SOURCE_DIR "/data", data, error)) << error;
     ASSERT_EQ(data.buildings.size(), 6u);
     EXPECT_EQ(data.buildings[0].name, "Photocopy Store");
     EXPECT_EQ(data.buildings[1].name, "Food Store");
@@ -42,7 +42,7 @@ TEST(TownData, RealDataLoads) {
 TEST(TownData, EachKindSendsItsOwnShoppers) {
     TownData data;
     std::string error;
-    ASSERT_TRUE(load_town_data(std::string(SHOPSTREET_SOURCE_DIR) + "/data", data, error));
+    ASSERT_TRUE(load_town_data(SHOPSTREET_SOURCE_DIR "/data", data, error));
     for (std::size_t k = 0; k < data.buildings.size(); ++k) {
         for (const BuildingLevelData& level : data.buildings[k].levels) {
             for (const std::string& name : level.people) {

@@ -20,8 +20,7 @@ class Town {
   public:
     explicit Town(TownOptions options = {}) {
         std::string error;
-        EXPECT_TRUE(load_town_data(std::string(SHOPSTREET_SOURCE_DIR) + "/data", data, error))
-            << error;
+        EXPECT_TRUE(load_town_data(SHOPSTREET_SOURCE_DIR "/data", data, error)) << error;
         engine.services().prefs = &prefs;
         engine.random().seed(7);
         register_town_scene(engine, data, options);

@@ -17,8 +17,7 @@ class PanelTown {
   public:
     PanelTown() {
         std::string error;
-        EXPECT_TRUE(load_town_data(std::string(SHOPSTREET_SOURCE_DIR) + "/data", data, error))
-            << error;
+        EXPECT_TRUE(load_town_data(SHOPSTREET_SOURCE_DIR "/data", data, error)) << error;
         start();
     }
 
