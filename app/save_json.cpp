@@ -127,7 +127,7 @@ bool save_to_json(const std::vector<SaveEntry>& entries, std::string& text, std:
     try {
         text = save.dump(2) + "\n";
     } catch (const ordered::type_error& e) {
-        error = std::string("a key or text is not valid UTF-8 (") + e.what() + ")";
+        error = "a key or text is not valid UTF-8 (" + std::string(e.what()) + ")";
         return false;
     }
     return true;
@@ -138,7 +138,7 @@ std::optional<std::vector<SaveEntry>> save_from_json(const std::string& text, st
     try {
         save = json::parse(text);
     } catch (const json::parse_error& e) {
-        error = std::string("it is not readable JSON, damaged or cut short (") + e.what() + ")";
+        error = "it is not readable JSON, damaged or cut short (" + std::string(e.what()) + ")";
         return std::nullopt;
     }
     if (!save.is_object() || !save.contains("format") || save["format"] != format_name) {

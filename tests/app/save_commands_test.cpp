@@ -22,8 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kData = "--data-root '" SHOPSTREET_SOURCE_DIR "' --offline";
-
 // The store's keys and values as the game reads them; floats by their bits, so NaN compares.
 using Keys = std::vector<std::pair<std::string, std::string>>;
 
@@ -74,8 +72,9 @@ void save_town(const fs::path& data_dir) {
 }
 
 std::string start_args(const fs::path& data_dir) {
-    return std::string(kData) + " --data-dir '" + data_dir.string() +
-           "' --headless --start-scene town --script -";
+    return "--data-root '" SHOPSTREET_SOURCE_DIR
+           "' --offline --headless --start-scene town --script - --data-dir '" +
+           data_dir.string() + "'";
 }
 
 std::string command(const fs::path& data_dir, const std::string& rest) {
@@ -194,6 +193,28 @@ TEST(SaveCommands, ExportThenImportGivesTheSameStore) {
     EXPECT_EQ(keys_of(look), replaced);
 }
 
+// JSON carries only UTF-8: a text that is not is refused by name, and no file is left half made.
+TEST(SaveCommands, AnExportThatCannotBeWrittenLeavesNoFile) {
+    const TempDir work;
+    const fs::path data = work.path() / "data";
+    std::string error;
+    std::unique_ptr<SqlitePrefs> prefs = SqlitePrefs::open(data, error);
+    ASSERT_TRUE(prefs) << error;
+    prefs->set_string("DisplayName", "\xff\xfe");
+    prefs.reset();
+    const fs::path file = work.path() / "town.json";
+    GameRun run = run_game(command(data, "--export-save '" + file.string() + "'"), "", work.path());
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_NE(run.err.find("not valid UTF-8"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(file));
+
+    run = run_game(command(work.path() / "empty", "--export-save '" + file.string() + "'"), "",
+                   work.path());
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_NE(run.err.find("there is no saved game"), std::string::npos) << run.err;
+    EXPECT_EQ(std::distance(fs::directory_iterator(work.path()), {}), 4) << "data, the run's files";
+}
+
 // A file that is damaged, foreign, of another version, or with a bad type or value changes
 // nothing, says why and fails.
 TEST(SaveCommands, ABadImportChangesNothing) {
@@ -217,7 +238,7 @@ TEST(SaveCommands, ABadImportChangesNothing) {
         const char* says;
     } cases[] = {
         {"cut short", exported.substr(0, exported.size() / 2), "not readable JSON"},
-        {"not JSON", std::string("SQLite format 3") + '\0' + "garbage", "not readable JSON"},
+        {"not JSON", std::string("SQLite format 3\0garbage", 23), "not readable JSON"},
         {"empty", "", "not readable JSON"},
         {"foreign JSON", R"({"name": "another game", "keys": []})", "not a Shopstreet save"},
         {"a list", "[1, 2]", "not a Shopstreet save"},
