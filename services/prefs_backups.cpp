@@ -39,15 +39,6 @@ std::vector<BackupName> read_backups(const std::string& data_dir) {
     return found;
 }
 
-std::string stamp_of(std::chrono::system_clock::time_point now) {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
-    return text;
-}
-
 // A path as the shell reads it back, quoted when it holds anything but plain characters.
 std::string shell_word(const std::string& word) {
     if (!word.empty() &&
@@ -79,6 +70,15 @@ void remove_unfinished(const std::string& data_dir) {
 }
 
 }  // namespace
+
+std::string utc_stamp(std::chrono::system_clock::time_point time) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
+    return text;
+}
 
 std::string backups_dir(const std::string& data_dir) {
     return (fs::path(data_dir) / "backups").string();
@@ -113,7 +113,7 @@ std::optional<std::string> add_backup(const std::string& data_dir, const BackupW
     std::vector<BackupName> backups = read_backups(data_dir);
     // A clock set back must not give the new backup a name older than the rest, which the
     // rotation would then remove at once.
-    BackupName next{stamp_of(now), 1, {}};
+    BackupName next{utc_stamp(now), 1, {}};
     if (!backups.empty() && backups.back().stamp >= next.stamp) {
         next = {backups.back().stamp, backups.back().count + 1, {}};
     }

@@ -10,6 +10,9 @@
 // How many backups are kept; making one more removes the oldest.
 constexpr std::size_t kept_backups = 5;
 
+// The time as the backups and kept files are named with: YYYYMMDD-HHMMSS in UTC.
+std::string utc_stamp(std::chrono::system_clock::time_point time);
+
 // <data-dir>/backups.
 std::string backups_dir(const std::string& data_dir);
 

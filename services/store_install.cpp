@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -22,19 +21,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string now_stamp() {
-    const std::time_t seconds =
-        std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
-    return text;
-}
-
 // A name beside the store that no file has yet.
 std::string kept_name(const std::string& store) {
-    const std::string base = store + ".damaged-" + now_stamp();
+    const std::string base = store + ".damaged-" + utc_stamp(std::chrono::system_clock::now());
     std::string name = base;
     std::error_code ec;
     for (int n = 2; fs::exists(name, ec) || fs::exists(name + "-wal", ec); ++n) {
@@ -171,7 +160,10 @@ bool install_store(const std::string& data_dir, const std::string& staged, std::
             if (!keep_damaged(store, kept, error)) {
                 return false;
             }
-            replaced = "the damaged store was kept as " + kept;
+            replaced = (check.verdict == PrefsFileCheck::Verdict::Unusable
+                            ? "the damaged store was kept as "
+                            : "the store it replaced, which could not be read, was kept as ") +
+                       kept;
         }
     }
     if (std::rename(staged.c_str(), store.c_str()) != 0) {
