@@ -13,6 +13,7 @@
 #include "app/headless.h"
 #include "app/log_sinks.h"
 #include "app/online_services.h"
+#include "app/save_commands.h"
 #include "app/script.h"
 #include "app/settings.h"
 #include "desktop/front_end.h"
@@ -24,6 +25,7 @@
 #include "scenes/town_scene.h"
 #include "services/desktop_notify.h"
 #include "services/house_ads.h"
+#include "services/prefs_backups.h"
 #include "services/sqlite_prefs.h"
 
 namespace {
@@ -67,6 +69,32 @@ class EngineShutdown {
     engine::Engine& engine_;
 };
 
+// The store opened and passed its check: a copy of it now is a town known to be sound, which
+// the player can put back should the file later be damaged. A store with nothing in it yet has
+// nothing to keep, and would only push an older town out of the backups.
+void back_up_at_start(SqlitePrefs& prefs, const std::string& data_dir, engine::Log& log) {
+    std::vector<SqlitePrefs::StoredKey> keys;
+    std::string error;
+    if (!prefs.stored_keys(keys, error)) {
+        log.error("cannot back up the saved game: " + error);
+        return;
+    }
+    if (keys.empty()) {
+        return;
+    }
+    const std::optional<std::string> backup = add_backup(
+        data_dir,
+        [&prefs](const std::string& dest, std::string& write_error) {
+            return prefs.backup_to(dest, write_error);
+        },
+        error);
+    if (backup) {
+        log.debug("saved game backed up as " + *backup);
+    } else {
+        log.error("cannot back up the saved game: " + error);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,6 +112,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const Settings& settings = *parsed;
+    if (settings.save_command != SaveCommand::None) {
+        return run_save_command(settings, std::cout, std::cerr);
+    }
 
     std::vector<ScriptLine> script;
     if (!read_script(settings, script)) {
@@ -115,6 +146,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     LogFile log_file(engine.log(), data_dir + "/shopstreet.log");
+    back_up_at_start(*prefs, data_dir, engine.log());
     engine.services().prefs = prefs.get();
     const std::optional<std::string> device_id = read_or_create_device_id(data_dir, error);
     if (!device_id) {

@@ -93,13 +93,30 @@ std::string usage_text() {
            "  --no-ads                  no advert banner or videos; rewards are granted at once\n"
            "  --ads-fail N              the next N advert loads fail, for tests\n"
            "  --verbose                 write the game's log to standard error\n"
+           "  --restore-backup [FILE]   put a backup of the saved game back (default: the newest\n"
+           "                            in DATA-DIR/backups), keeping the store it replaces\n"
+           "  --export-save FILE        write the whole saved game to FILE as JSON\n"
+           "  --import-save FILE        replace the saved game with FILE's, after checking it,\n"
+           "                            keeping a backup of the one it replaces\n"
+           "                            (these three go alone, with --data-dir at most)\n"
            "  --help                    show this text\n";
 }
 
 std::optional<Settings> parse_settings(const std::vector<std::string>& args, std::string& error) {
     Settings s;
+    // Options other than --data-dir, which the save commands do not go with.
+    std::string other_option;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        const bool save_command =
+            a == "--restore-backup" || a == "--export-save" || a == "--import-save";
+        if (save_command && s.save_command != SaveCommand::None) {
+            error = "only one of --restore-backup, --export-save and --import-save at a time";
+            return std::nullopt;
+        }
+        if (!save_command && a != "--data-dir" && other_option.empty()) {
+            other_option = a;
+        }
         auto value = [&](std::string& out) {
             if (i + 1 >= args.size()) {
                 error = a + " needs a value";
@@ -109,7 +126,23 @@ std::optional<Settings> parse_settings(const std::vector<std::string>& args, std
             return true;
         };
         std::string v;
-        if (a == "--headless") {
+        if (a == "--restore-backup") {
+            s.save_command = SaveCommand::RestoreBackup;
+            // The file is optional; an option after it is not a file.
+            if (i + 1 < args.size() && !args[i + 1].starts_with("--")) {
+                s.save_file = args[++i];
+            }
+        } else if (a == "--export-save" || a == "--import-save") {
+            s.save_command =
+                a == "--export-save" ? SaveCommand::ExportSave : SaveCommand::ImportSave;
+            if (!value(s.save_file)) {
+                return std::nullopt;
+            }
+            if (s.save_file.empty()) {
+                error = a + " wants a file";
+                return std::nullopt;
+            }
+        } else if (a == "--headless") {
             s.headless = true;
         } else if (a == "--offline") {
             s.offline = true;
@@ -213,6 +246,13 @@ std::optional<Settings> parse_settings(const std::vector<std::string>& args, std
             error = "unknown option " + a;
             return std::nullopt;
         }
+    }
+    if (s.save_command != SaveCommand::None && !other_option.empty()) {
+        error =
+            "--restore-backup, --export-save and --import-save go alone, with --data-dir at "
+            "most, not with " +
+            other_option;
+        return std::nullopt;
     }
     if (!s.script.empty() && !s.headless && s.screenshot.empty()) {
         error = "--script needs --headless or --screenshot";

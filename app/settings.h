@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+// A one-shot command on the saved game, run in place of the game.
+enum class SaveCommand { None, RestoreBackup, ExportSave, ImportSave };
+
 struct Settings {
     bool headless = false;
     std::string script;  // a file, "-" for standard input, empty for none
@@ -37,6 +40,9 @@ struct Settings {
     int ads_fail = 0;
     // No banner and no advert videos: every reward control grants its reward at once.
     bool no_ads = false;
+    SaveCommand save_command = SaveCommand::None;
+    // The command's file; for a restore, empty for the newest backup.
+    std::string save_file;
 };
 
 // The usage text printed for bad usage and --help.

@@ -14,8 +14,10 @@
 #include <limits>
 #include <utility>
 
+#include "services/prefs_backups.h"
 #include "services/prefs_file_check.h"
 #include "services/sqlite_problem.h"
+#include "services/store_copy.h"
 
 namespace {
 
@@ -157,7 +159,8 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const std::string& data_dir, std:
                 error = "The preference file " + path +
                         " is damaged or is not a preference store (" + check.reason +
                         "); it was left untouched. " +
-                        std::string(save_problem_advice(SaveProblem::Damaged));
+                        std::string(save_problem_advice(SaveProblem::Damaged)) + " " +
+                        restore_hint(data_dir);
                 return nullptr;
             case PrefsFileCheck::Verdict::Unreadable:
                 error = "The preference file " + path + " cannot be read, and it was left " +
@@ -194,6 +197,9 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const std::string& data_dir, std:
                           " cannot be opened for writing: " + explained(problem, detail)
                     : "The data directory " + data_dir +
                           " is not writable: " + explained(problem, detail);
+    if (existed && problem == SaveProblem::Damaged) {
+        error += " " + restore_hint(data_dir);
+    }
     return nullptr;
 }
 
@@ -426,6 +432,33 @@ void SqlitePrefs::checkpoint() {
         report(std::string("Preference store: cannot fold the journal back: ") +
                sqlite3_errmsg(db_));
     }
+}
+
+bool SqlitePrefs::stored_keys(std::vector<StoredKey>& keys, std::string& error) const {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT key, type FROM prefs ORDER BY key", -1, &statement,
+                           nullptr) != SQLITE_OK) {
+        error = sqlite3_errmsg(db_);
+        return false;
+    }
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        const int key_size = sqlite3_column_bytes(statement, 0);
+        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+        keys.push_back(
+            {key ? std::string(key, static_cast<std::size_t>(key_size)) : "", type ? type : ""});
+    }
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE) {
+        error = sqlite3_errmsg(db_);
+        return false;
+    }
+    return true;
+}
+
+bool SqlitePrefs::backup_to(const std::string& dest, std::string& error) {
+    return copy_database(db_, dest, error);
 }
 
 template <typename Read>

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/prefs.h"
 
@@ -46,6 +47,18 @@ class SqlitePrefs final : public Prefs {
     bool end_transaction(bool commit) override;
     SaveProblem save_problem() const override { return problem_; }
     void checkpoint() override;
+
+    // One stored key and the type it was written with: "int", "float", "string", or what a
+    // hand-edited file holds instead.
+    struct StoredKey {
+        std::string key;
+        std::string type;
+    };
+    // Every key in key order; false with the reason when the store cannot be read through.
+    bool stored_keys(std::vector<StoredKey>& keys, std::string& error) const;
+    // Copies the whole store into dest with SQLite's online backup while the game holds it;
+    // dest is either whole or untouched.
+    bool backup_to(const std::string& dest, std::string& error);
 
     // The store's file, for messages.
     const std::string& path() const { return path_; }
