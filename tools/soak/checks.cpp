@@ -16,15 +16,6 @@ std::string number(double value) {
     return out.str();
 }
 
-// The shop price the game must show for a count bought: the growth less the discount, raised
-// to the count in single precision, times the base, rounded half to even into 32 bits.
-double expected_price(const ShopPrice& p, float discount) {
-    const float growth = (p.growth - discount) / 100.0f;
-    const float factor = std::pow(growth, static_cast<float>(p.bought));
-    const double raw = p.base * static_cast<double>(factor);
-    return std::clamp(std::nearbyint(raw), -2147483648.0, 2147483647.0);
-}
-
 void check_lots(const TownView& view, std::vector<std::string>& out) {
     for (std::size_t i = 0; i < view.lots.size(); ++i) {
         const Lot& lot = view.lots[i];
@@ -64,6 +55,15 @@ int shops(const TownView& view) {
 
 }  // namespace
 
+// The growth less the discount, raised to the count in single precision, times the base,
+// rounded half to even into 32 bits.
+double shop_price(const ShopPrice& p, float discount) {
+    const float growth = (p.growth - discount) / 100.0f;
+    const float factor = std::pow(growth, static_cast<float>(p.bought));
+    const double raw = p.base * static_cast<double>(factor);
+    return std::clamp(std::nearbyint(raw), -2147483648.0, 2147483647.0);
+}
+
 void Ledger::acknowledge(const TownView& view) {
     seen_any = true;
     seen = view;
@@ -92,7 +92,7 @@ std::vector<std::string> check_town(const TownView& view) {
             out.push_back(kind + " shows " + std::to_string(p.bought) + " bought");
         }
         const float discount = k < view.discounts.size() ? view.discounts[k] : 0.0f;
-        const double expected = expected_price(p, discount);
+        const double expected = shop_price(p, discount);
         if (!(p.price >= 0) || p.price != expected) {
             out.push_back(kind + " costs " + number(p.price) + " after " +
                           std::to_string(p.bought) + " bought, not " + number(expected));

@@ -23,6 +23,9 @@ struct Ledger {
     void acknowledge(const TownView& view);
 };
 
+// The shop price the game must show for a record's count bought under a discount.
+double shop_price(const ShopPrice& price, float discount);
+
 // Non-negative money, goods and prices; lots empty or valid shops; the registry and the lots
 // agreeing; the shop prices following from the counts bought and the discounts.
 std::vector<std::string> check_town(const TownView& view);

@@ -2,6 +2,7 @@
 // let time pass, and now and then pause the game as a phone would.
 #include "tools/soak/player.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace soak {
@@ -61,12 +62,68 @@ void add_lot_pairs(const TownView& view, std::vector<Choice>& choices) {
     }
 }
 
+// Several shops of one kind bought in a row without waiting for the town in between, so that a
+// kill can fall between two purchases and their saves.
+void add_shop_run(const TownView& view, std::mt19937_64& random, std::vector<Choice>& choices) {
+    const std::size_t k =
+        std::uniform_int_distribution<std::size_t>(0, view.prices.size() - 1)(random);
+    ShopPrice price = view.prices[k];
+    const float discount = k < view.discounts.size() ? view.discounts[k] : 0.0f;
+    double money = view.money;
+    Move m;
+    int count = 0;
+    const int most = std::min(view.empty_lots(), 6);
+    while (count < most && price.price <= money) {
+        m.lines += "tap ShopButton" + std::to_string(k) + "\n";
+        m.may_spend += price.price;
+        money -= price.price;
+        ++price.bought;
+        price.price = shop_price(price, discount);
+        ++count;
+    }
+    if (count < 2) {
+        return;
+    }
+    m.what = "buy " + std::to_string(count) + " of " + view.kinds[k].name + " in a row";
+    m.kind = "shops";
+    m.buys_kind = static_cast<int>(k);
+    m.buys = count;
+    m.changes_lots = true;
+    choices.push_back({m, 8});
+}
+
+// A full street with nothing left to merge or combine makes room: the smallest shop goes.
+void add_demolition(const TownView& view, std::vector<Choice>& choices) {
+    int smallest = -1;
+    for (std::size_t i = 0; i < view.lots.size(); ++i) {
+        const Lot& lot = view.lots[i];
+        if (view.kind_of(lot.name) < 0) {
+            continue;
+        }
+        const Lot* best = smallest < 0 ? nullptr : &view.lots[static_cast<std::size_t>(smallest)];
+        if (best == nullptr || view.kind_of(lot.name) < view.kind_of(best->name) ||
+            (lot.name == best->name && lot.level < best->level)) {
+            smallest = static_cast<int>(i);
+        }
+    }
+    if (smallest < 0) {
+        return;
+    }
+    Move m;
+    m.lines =
+        "tap DemolishButton\nframes 1\ntap " + lot(smallest) + "\nframes 1\ntap DemolishButton\n";
+    m.what = "demolish " + lot(smallest);
+    m.kind = "demolish";
+    m.changes_lots = true;
+    choices.push_back({m, 10});
+}
+
 }  // namespace
 
 void Move::book(Ledger& ledger) const {
     ledger.may_spend += may_spend;
     if (buys_kind >= 0 && static_cast<std::size_t>(buys_kind) < ledger.may_buy.size()) {
-        ledger.may_buy[static_cast<std::size_t>(buys_kind)] += 1;
+        ledger.may_buy[static_cast<std::size_t>(buys_kind)] += buys;
     }
     ledger.lots_may_change = ledger.lots_may_change || changes_lots;
     ledger.goods_may_drop = ledger.goods_may_drop || takes_goods;
@@ -100,6 +157,9 @@ Move choose_move(const TownView& view, std::mt19937_64& random) {
         }
     }
     add_lot_pairs(view, choices);
+    if (choices.empty() && view.empty_lots() == 0) {
+        add_demolition(view, choices);
+    }
     for (const PowerUp& p : view.powerups) {
         if (p.bought < p.max_level && p.price <= view.money) {
             Move m;
@@ -108,8 +168,13 @@ Move choose_move(const TownView& view, std::mt19937_64& random) {
             m.what = "buy " + p.row;
             m.kind = "power-up";
             m.may_spend = p.price;
+            // A level-up lifts the standing shops of its kind to the new starting level.
+            m.changes_lots = p.row.rfind("PowerUpBuildingLevelUp", 0) == 0;
             choices.push_back({m, 6});
         }
+    }
+    if (view.empty_lots() > 1) {
+        add_shop_run(view, random, choices);
     }
     if (view.empty_lots() > 0) {
         for (std::size_t k = 0; k < view.prices.size(); ++k) {

@@ -17,6 +17,7 @@ struct Move {
     std::string kind;
     double may_spend = 0;
     int buys_kind = -1;
+    int buys = 1;
     bool changes_lots = false;
     bool takes_goods = false;
 

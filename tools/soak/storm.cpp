@@ -101,7 +101,7 @@ class Storm {
                 std::to_string(random_() % 1000000000)};
     }
 
-    // Life 0 is the first start; life n starts after kill n and ends with kill n + 1.
+    // Life 0 is the first start; each later one starts after a kill and ends with the next.
     void play_one_life(int life) {
         const fs::path dir(options_.data_dir);
         const fs::path err = dir / "soak-stderr.txt";
@@ -110,8 +110,9 @@ class Storm {
         fs::remove(err, ec);
         const std::uintmax_t log_offset = size_of(log);
         const bool last = life == options_.kills;
-        const std::string after = life == 0 ? "first start" : "after kill " + std::to_string(life);
-        const std::string before = "playing towards kill " + std::to_string(life + 1);
+        const int kills = result_.kills;
+        const std::string after = life == 0 ? "first start" : "after kill " + std::to_string(kills);
+        const std::string before = "playing towards kill " + std::to_string(kills + 1);
         std::uniform_int_distribution<int> percent(0, 99);
         const bool early = !last && life > 0 && percent(random_) < 12;
 
@@ -183,7 +184,8 @@ class Storm {
             const bool at_end = kill_line && Clock::now() >= deadline;
             game.send(at_end ? move.lines + "kill\n" : move.lines);
             const auto answer_by = Clock::now() + kAnswerTime;
-            const bool kill_first = deadline < answer_by;
+            // A run given the `kill` line is left to die on it.
+            const bool kill_first = !at_end && deadline < answer_by;
             const std::optional<std::string> line =
                 game.next_state(kill_first ? deadline : answer_by, timed_out);
             if (!line && timed_out && kill_first) {
