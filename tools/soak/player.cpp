@@ -9,6 +9,10 @@ namespace soak {
 
 namespace {
 
+// The buy buttons show whether the money reaches the price as of their last refresh, early in
+// a frame; shoppers may pay after it. One more frame lets them catch up with the state line.
+constexpr const char* kRefresh = "frames 1\n";
+
 std::string lot(int index) {
     return "Lot" + std::to_string(index);
 }
@@ -71,6 +75,7 @@ void add_shop_run(const TownView& view, std::mt19937_64& random, std::vector<Cho
     const float discount = k < view.discounts.size() ? view.discounts[k] : 0.0f;
     double money = view.money;
     Move m;
+    m.lines = kRefresh;
     int count = 0;
     const int most = std::min(view.empty_lots(), 6);
     while (count < most && price.price <= money) {
@@ -180,7 +185,7 @@ Move choose_move(const TownView& view, std::mt19937_64& random) {
         for (std::size_t k = 0; k < view.prices.size(); ++k) {
             if (view.prices[k].price <= view.money) {
                 Move m;
-                m.lines = "tap ShopButton" + std::to_string(k) + "\n";
+                m.lines = std::string(kRefresh) + "tap ShopButton" + std::to_string(k) + "\n";
                 m.what = "buy a " + view.kinds[k].name;
                 m.may_spend = view.prices[k].price;
                 m.kind = "shop";

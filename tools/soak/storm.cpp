@@ -125,12 +125,15 @@ class Storm {
             return;
         }
         if (early) {
-            // Killed while it restores the town and builds the street.
-            std::this_thread::sleep_for(
-                std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 80)(random_)));
+            // Killed while it restores the town and builds the street: somewhere in the time a
+            // start has taken so far.
+            const int start_ms = static_cast<int>(start_ms_ * 1.2) + 1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(
+                std::uniform_int_distribution<int>(0, start_ms)(random_)));
             end_with_kill(game, "while starting", after);
             return;
         }
+        const auto spawned = Clock::now();
         game.send("frames 1\nstate\n");
         bool timed_out = false;
         const std::optional<std::string> first =
@@ -142,6 +145,9 @@ class Storm {
                                  "; it said: " + tail(read_from(err, 0)));
             return;
         }
+        const double took =
+            std::chrono::duration<double, std::milli>(Clock::now() - spawned).count();
+        start_ms_ = life == 0 ? took : start_ms_ * 0.9 + took * 0.1;
         if (const std::string said = read_from(err, 0); !said.empty()) {
             violation(after, "the game started with complaints: " + tail(said));
         }
@@ -279,6 +285,8 @@ class Storm {
     Ledger ledger_;
     StormResult result_;
     std::map<std::string, int> moves_;
+    // How long a start takes to show the town, on average lately.
+    double start_ms_ = 100;
 };
 
 }  // namespace
