@@ -1,5 +1,5 @@
 // Chooses the storm's moves: claim orders, merge and combine shops, buy power-ups and shops,
-// let time pass, and now and then pause the game as a phone would.
+// make room on a full street, let time pass, and now and then pause the game as a phone would.
 #include "tools/soak/player.h"
 
 #include <algorithm>
@@ -142,9 +142,11 @@ Move choose_move(const TownView& view, std::mt19937_64& random) {
         return m;
     };
     if (view.selecting_state != 0) {
-        // A selection left over: tapping the selected shop again lets it go.
+        // A selection left over: tapping the selected shop again lets it go, and the demolition
+        // button ends demolition.
         Move m;
-        m.lines = view.selecting_state == 1 ? "tap " + lot(view.selected_index) + "\n" : "";
+        m.lines = view.selecting_state == 1 ? "tap " + lot(view.selected_index) + "\n"
+                                            : "tap DemolishButton\n";
         m.what = "let the selection go";
         m.kind = "deselect";
         m.changes_lots = true;
