@@ -1,4 +1,5 @@
-# Shopstreet's front door: `make play`, `make test`, `make build`, `make bench`, `make install`.
+# Shopstreet's front door: `make play`, `make test`, `make build`, `make bench`, `make install`,
+# `make soak`.
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 WERROR ?= $(if $(CI),ON,OFF)
@@ -8,7 +9,7 @@ CMAKE_FLAGS ?=
 TEST_JOBS ?= $(shell echo $$(( $(JOBS) > 8 ? $(JOBS) : 8 )))
 CTEST = ctest --output-on-failure -j $(TEST_JOBS)
 
-.PHONY: play test build bench bootstrap asan-test install clean
+.PHONY: play test build bench bootstrap asan-test install clean soak ci-soak
 
 bootstrap:
 	@scripts/bootstrap
@@ -27,6 +28,16 @@ test: build
 
 bench: build
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
+
+# Kills the playing game KILLS times at random moments and checks the saved town after each.
+KILLS ?= 1000
+soak: bootstrap build/CMakeCache.txt
+	cmake --build build -j $(JOBS) --target shopstreet-soak
+	build/shopstreet-soak --kills $(KILLS)
+
+# The short storm CI runs.
+ci-soak:
+	$(MAKE) soak KILLS=50
 
 # The programs, the tuning data, the launcher and the icon under $(PREFIX).
 install: build

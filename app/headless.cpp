@@ -1,19 +1,57 @@
 // Runs headless scripts: frames, taps as a finger would, typed text, events, prints and state.
 #include "app/headless.h"
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "app/state_json.h"
 
-engine::GameObject* resolve_path(engine::Scene& scene, const std::string& path, std::string& reason,
-                                 bool include_inactive) {
-    const auto found = scene.find_by_path(path, include_inactive);
+namespace {
+
+// "PATH[N]" names the N-th object, from 0 in scene order, of those PATH matches: order rows
+// are copies of one template and share their names.
+std::optional<std::size_t> split_index(std::string& path) {
+    if (path.size() < 3 || path.back() != ']') {
+        return std::nullopt;
+    }
+    const auto open = path.rfind('[');
+    if (open == std::string::npos || open == 0 || open + 2 == path.size()) {
+        return std::nullopt;
+    }
+    std::size_t index = 0;
+    const char* first = path.data() + open + 1;
+    const char* last = path.data() + path.size() - 1;
+    const auto [end, ec] = std::from_chars(first, last, index);
+    if (ec != std::errc() || end != last) {
+        return std::nullopt;
+    }
+    path.erase(open);
+    return index;
+}
+
+}  // namespace
+
+engine::GameObject* resolve_path(engine::Scene& scene, const std::string& full_path,
+                                 std::string& reason, bool include_inactive) {
+    std::string path = full_path;
+    const std::optional<std::size_t> index = split_index(path);
+    auto found = scene.find_by_path(path, include_inactive);
+    if (index) {
+        if (*index >= found.size()) {
+            reason = std::to_string(found.size()) +
+                     (include_inactive ? " objects" : " active objects") + " match " + path +
+                     ", so there is no " + full_path;
+            return nullptr;
+        }
+        return found[*index];
+    }
     const char* objects = include_inactive ? " objects" : " active objects";
     if (found.empty()) {
         reason =
@@ -199,4 +237,31 @@ HeadlessResult run_script(engine::Engine& engine, const std::vector<ScriptLine>&
         result.quit = true;
     }
     return result;
+}
+
+HeadlessResult run_interactive(engine::Engine& engine, std::istream& in, float frame_seconds,
+                               std::ostream& out, std::ostream& err) {
+    std::string raw;
+    int number = 0;
+    while (std::getline(in, raw)) {
+        ScriptLine line;
+        std::string error;
+        const ParsedLine parsed = parse_line(raw, ++number, line, error);
+        if (parsed == ParsedLine::Bad) {
+            err << error << "\n";
+            return HeadlessResult{1, false};
+        }
+        if (parsed == ParsedLine::Blank) {
+            continue;
+        }
+        const HeadlessResult result =
+            run_script(engine, {line}, frame_seconds, out, err, /*quit_at_end=*/false);
+        out.flush();
+        err.flush();
+        if (result.exit_code != 0 || result.quit) {
+            return result;
+        }
+    }
+    engine.send_quit();
+    return HeadlessResult{0, true};
 }

@@ -1,6 +1,7 @@
 // The headless driver: runs script lines against the engine, with no window.
 #pragma once
 
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -21,7 +22,13 @@ HeadlessResult run_script(engine::Engine& engine, const std::vector<ScriptLine>&
                           float frame_seconds, std::ostream& out, std::ostream& err,
                           bool quit_at_end = true);
 
+// Runs each line as soon as it arrives on `in`, for a program that plays the game and reads its
+// answers: what a line prints is flushed before the next line is read. A bad line stops the run
+// there, as a failing line does; the end of the input runs the quit event.
+HeadlessResult run_interactive(engine::Engine& engine, std::istream& in, float frame_seconds,
+                               std::ostream& out, std::ostream& err);
+
 // The one active object at the end of `path` (with `include_inactive`, the one object of any
-// state), or null with the reason.
+// state), or null with the reason. "PATH[N]" picks the N-th match, from 0 in scene order.
 engine::GameObject* resolve_path(engine::Scene& scene, const std::string& path, std::string& reason,
                                  bool include_inactive = false);

@@ -31,7 +31,7 @@
 namespace {
 
 bool read_script(const Settings& settings, std::vector<ScriptLine>& lines) {
-    if (settings.script.empty()) {
+    if (settings.script.empty() || settings.interactive) {
         return true;
     }
     std::string error;
@@ -222,6 +222,10 @@ int main(int argc, char** argv) {
     }
     engine.load_scene_now(settings.start_scene);
 
+    if (settings.headless && settings.interactive) {
+        return run_interactive(engine, std::cin, settings.frame_seconds, std::cout, std::cerr)
+            .exit_code;
+    }
     if (settings.headless) {
         return run_script(engine, script, settings.frame_seconds, std::cout, std::cerr).exit_code;
     }

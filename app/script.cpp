@@ -36,88 +36,101 @@ const char* const kEvents[] = {"pause", "resume", "focus-lost", "focus-gained", 
 
 }  // namespace
 
+ParsedLine parse_line(const std::string& text, int number, ScriptLine& out, std::string& error) {
+    std::string raw = text;
+    if (const auto hash = raw.find('#'); hash != std::string::npos) {
+        raw.erase(hash);
+    }
+    const std::string line = trim(raw);
+    if (line.empty()) {
+        return ParsedLine::Blank;
+    }
+    std::string rest;
+    const std::string verb = first_word(line, rest);
+    out = ScriptLine{};
+    out.number = number;
+    auto fail = [&](const std::string& what) {
+        error = "line " + std::to_string(number) + ": " + what;
+        return ParsedLine::Bad;
+    };
+    if (verb == "frames") {
+        out.verb = ScriptVerb::Frames;
+        auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), out.frames);
+        if (rest.empty() || ec != std::errc() || end != rest.data() + rest.size()) {
+            return fail("frames wants a whole number of frames, not '" + rest + "'");
+        }
+    } else if (verb == "seconds") {
+        out.verb = ScriptVerb::Seconds;
+        auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), out.seconds);
+        if (rest.empty() || ec != std::errc() || end != rest.data() + rest.size() ||
+            !std::isfinite(out.seconds) || out.seconds < 0) {
+            return fail("seconds wants a number of seconds, not '" + rest + "'");
+        }
+    } else if (verb == "tap" || verb == "print") {
+        out.verb = verb == "tap" ? ScriptVerb::Tap : ScriptVerb::Print;
+        if (!one_word(rest)) {
+            return fail(verb + " wants one object name or path");
+        }
+        out.target = rest;
+    } else if (verb == "shown") {
+        out.verb = ScriptVerb::Shown;
+        if (rest.empty()) {
+            return fail("shown wants an object name or path");
+        }
+        out.target = rest;
+    } else if (verb == "type") {
+        out.verb = ScriptVerb::Type;
+        std::string text;
+        out.target = first_word(rest, text);
+        if (out.target.empty()) {
+            return fail("type wants an object name or path and a text");
+        }
+        out.text = text;
+    } else if (verb == "event") {
+        out.verb = ScriptVerb::Event;
+        bool known = false;
+        for (const char* e : kEvents) {
+            known = known || rest == e;
+        }
+        if (!known) {
+            return fail("event wants pause, resume, focus-lost, focus-gained or quit, not '" +
+                        rest + "'");
+        }
+        out.target = rest;
+    } else if (verb == "scene") {
+        out.verb = ScriptVerb::Scene;
+        if (!one_word(rest)) {
+            return fail("scene wants one scene name");
+        }
+        out.target = rest;
+    } else if (verb == "kill" || verb == "state" || verb == "settle") {
+        out.verb = verb == "kill"    ? ScriptVerb::Kill
+                   : verb == "state" ? ScriptVerb::State
+                                     : ScriptVerb::Settle;
+        if (!rest.empty()) {
+            return fail(verb + " takes nothing after it");
+        }
+    } else {
+        return fail("unknown command '" + verb + "'");
+    }
+    return ParsedLine::Line;
+}
+
 std::optional<std::vector<ScriptLine>> parse_script(std::istream& in, std::string& error) {
     std::vector<ScriptLine> lines;
     std::string raw;
     int number = 0;
     while (std::getline(in, raw)) {
-        ++number;
-        if (const auto hash = raw.find('#'); hash != std::string::npos) {
-            raw.erase(hash);
+        ScriptLine line;
+        switch (parse_line(raw, ++number, line, error)) {
+            case ParsedLine::Bad:
+                return std::nullopt;
+            case ParsedLine::Line:
+                lines.push_back(std::move(line));
+                break;
+            case ParsedLine::Blank:
+                break;
         }
-        const std::string line = trim(raw);
-        if (line.empty()) {
-            continue;
-        }
-        std::string rest;
-        const std::string verb = first_word(line, rest);
-        ScriptLine out;
-        out.number = number;
-        auto fail = [&](const std::string& what) {
-            error = "line " + std::to_string(number) + ": " + what;
-            return std::nullopt;
-        };
-        if (verb == "frames") {
-            out.verb = ScriptVerb::Frames;
-            auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), out.frames);
-            if (rest.empty() || ec != std::errc() || end != rest.data() + rest.size()) {
-                return fail("frames wants a whole number of frames, not '" + rest + "'");
-            }
-        } else if (verb == "seconds") {
-            out.verb = ScriptVerb::Seconds;
-            auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), out.seconds);
-            if (rest.empty() || ec != std::errc() || end != rest.data() + rest.size() ||
-                !std::isfinite(out.seconds) || out.seconds < 0) {
-                return fail("seconds wants a number of seconds, not '" + rest + "'");
-            }
-        } else if (verb == "tap" || verb == "print") {
-            out.verb = verb == "tap" ? ScriptVerb::Tap : ScriptVerb::Print;
-            if (!one_word(rest)) {
-                return fail(verb + " wants one object name or path");
-            }
-            out.target = rest;
-        } else if (verb == "shown") {
-            out.verb = ScriptVerb::Shown;
-            if (rest.empty()) {
-                return fail("shown wants an object name or path");
-            }
-            out.target = rest;
-        } else if (verb == "type") {
-            out.verb = ScriptVerb::Type;
-            std::string text;
-            out.target = first_word(rest, text);
-            if (out.target.empty()) {
-                return fail("type wants an object name or path and a text");
-            }
-            out.text = text;
-        } else if (verb == "event") {
-            out.verb = ScriptVerb::Event;
-            bool known = false;
-            for (const char* e : kEvents) {
-                known = known || rest == e;
-            }
-            if (!known) {
-                return fail("event wants pause, resume, focus-lost, focus-gained or quit, not '" +
-                            rest + "'");
-            }
-            out.target = rest;
-        } else if (verb == "scene") {
-            out.verb = ScriptVerb::Scene;
-            if (!one_word(rest)) {
-                return fail("scene wants one scene name");
-            }
-            out.target = rest;
-        } else if (verb == "kill" || verb == "state" || verb == "settle") {
-            out.verb = verb == "kill"    ? ScriptVerb::Kill
-                       : verb == "state" ? ScriptVerb::State
-                                         : ScriptVerb::Settle;
-            if (!rest.empty()) {
-                return fail(verb + " takes nothing after it");
-            }
-        } else {
-            return fail("unknown command '" + verb + "'");
-        }
-        lines.push_back(std::move(out));
     }
     return lines;
 }

@@ -7,7 +7,19 @@
 #include <string>
 #include <vector>
 
-enum class ScriptVerb { Frames, Seconds, Tap, Type, Event, Kill, Print, Shown, State, Scene, Settle };
+enum class ScriptVerb {
+    Frames,
+    Seconds,
+    Tap,
+    Type,
+    Event,
+    Kill,
+    Print,
+    Shown,
+    State,
+    Scene,
+    Settle
+};
 
 struct ScriptLine {
     int number = 0;
@@ -19,6 +31,12 @@ struct ScriptLine {
     // The text of a `type` line.
     std::string text;
 };
+
+enum class ParsedLine { Line, Blank, Bad };
+
+// Parses one line of a script (a comment or blank line is Blank); a bad line sets
+// "line N: <what is wrong>".
+ParsedLine parse_line(const std::string& text, int number, ScriptLine& out, std::string& error);
 
 // Parses a whole script; on the first bad line returns nothing and "line N: <what is wrong>".
 std::optional<std::vector<ScriptLine>> parse_script(std::istream& in, std::string& error);

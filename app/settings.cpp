@@ -71,6 +71,8 @@ std::string usage_text() {
            "  (no options)              play in a window\n"
            "  --headless                run without a window (with --script)\n"
            "  --script FILE|-           script lines to run headless\n"
+           "  --interactive             with --script -: run each line as it arrives and\n"
+           "                            flush its answer, for programs that play the game\n"
            "  --screenshot FILE.png     run the script headless, then draw one frame to a PNG\n"
            "  --size WxH                screenshot size in pixels (default 1080x1920)\n"
            "  --data-dir DIR            where the saved game and logs live\n"
@@ -146,6 +148,8 @@ std::optional<Settings> parse_settings(const std::vector<std::string>& args, std
             s.headless = true;
         } else if (a == "--offline") {
             s.offline = true;
+        } else if (a == "--interactive") {
+            s.interactive = true;
         } else if (a == "--cheats") {
             s.cheats = true;
         } else if (a == "--verbose") {
@@ -267,6 +271,10 @@ std::optional<Settings> parse_settings(const std::vector<std::string>& args, std
             "--server wants an http:// or https:// address such as http://127.0.0.1:8080, "
             "not " +
             s.server;
+        return std::nullopt;
+    }
+    if (s.interactive && (!s.headless || s.script != "-")) {
+        error = "--interactive goes with --headless --script -";
         return std::nullopt;
     }
     if (s.offline && !s.server.empty()) {

@@ -13,6 +13,8 @@ enum class SaveCommand { None, RestoreBackup, ExportSave, ImportSave };
 struct Settings {
     bool headless = false;
     std::string script;  // a file, "-" for standard input, empty for none
+    // With `--script -`: each line runs as it arrives instead of after the whole script is read.
+    bool interactive = false;
     std::string screenshot;
     int screenshot_width = 1080;
     int screenshot_height = 1920;

@@ -22,7 +22,8 @@ std::string headless(const TempDir& dir) {
 TEST(Driver, BadUsageExitsWithTwoAndTheUsage) {
     TempDir dir;
     for (const char* args :
-         {"--bogus", "--seed", "--seed abc", "--frame-seconds 0", "--script x.txt", "--size 10"}) {
+         {"--bogus", "--seed", "--seed abc", "--frame-seconds 0", "--script x.txt", "--size 10",
+          "--interactive", "--headless --interactive --script x.txt"}) {
         const GameRun run = run_game(args, "", dir.path());
         EXPECT_EQ(run.exit_code, 2) << args;
         EXPECT_NE(run.err.find("usage: shopstreet"), std::string::npos) << args;

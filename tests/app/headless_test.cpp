@@ -1,9 +1,11 @@
-// The driver in-process: taps whose handlers throw, `shown`, and `seconds` beyond a frame count.
+// The driver in-process: taps whose handlers throw, `shown`, indexed paths, lines run as they
+// arrive, and `seconds` beyond a frame count.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <stdexcept>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,75 @@ TEST_F(Headless, ShownTellsShownHiddenAndMissingOfAnyObject) {
     EXPECT_EQ(shown.out, "Panel/Row: shown\n");
     EXPECT_EQ(shown.exit_code, 1);
     EXPECT_THAT(shown.err, testing::HasSubstr("line 2: cannot check Row: 2 objects match Row"));
+}
+
+TEST_F(Headless, AnIndexPicksOneOfTheObjectsAPathMatches) {
+    engine::GameObject& panel = *engine_.scene()->root(0)->find_child("Panel");
+    panel.set_active(true);
+    panel.find_child("Row")->add<engine::Text>().text = "first";
+    panel.find_child("Other")->find_child("Row")->add<engine::Text>().text = "second";
+    const Run r = run("print Row[1]\nprint Row[0]\nprint Other/Row[0]\nprint Row[2]\n");
+    EXPECT_EQ(r.out, "second\nfirst\nsecond\n");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_THAT(r.err, testing::HasSubstr("line 4: cannot print Row[2]: 2 active objects match "
+                                          "Row, so there is no Row[2]"));
+    // Without an index two matches are still refused, and a name is never cut at a bracket.
+    EXPECT_THAT(run("print Row\n").err, testing::HasSubstr("2 active objects match Row"));
+    EXPECT_THAT(run("print Row[x]\n").err, testing::HasSubstr("no active object at Row[x]"));
+}
+
+// Hands out its lines one at a time and notes what the driver had printed each time it asked
+// for the next one.
+class LineFeed : public std::streambuf {
+  public:
+    LineFeed(std::vector<std::string> lines, const std::ostringstream& out)
+        : lines_(std::move(lines)), out_(out) {}
+    std::vector<std::string> printed_before_line;
+
+  protected:
+    int_type underflow() override {
+        if (next_ == lines_.size()) {
+            return traits_type::eof();
+        }
+        printed_before_line.push_back(out_.str());
+        current_ = lines_[next_++] + "\n";
+        setg(current_.data(), current_.data(), current_.data() + current_.size());
+        return traits_type::to_int_type(current_.front());
+    }
+
+  private:
+    std::vector<std::string> lines_;
+    const std::ostringstream& out_;
+    std::size_t next_ = 0;
+    std::string current_;
+};
+
+TEST_F(Headless, InteractiveLinesRunOneByOneAndABadLineStopsThere) {
+    std::ostringstream out;
+    std::ostringstream err;
+    LineFeed feed({"frames 2", "print Counter", "# a note", "frames 1", "print Counter", "jump",
+                   "print Counter"},
+                  out);
+    std::istream in(&feed);
+    const HeadlessResult result = run_interactive(engine_, in, 1 / 60.0f, out, err);
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_FALSE(result.quit);
+    EXPECT_EQ(out.str(), "2\n3\n");
+    EXPECT_EQ(err.str(), "line 6: unknown command 'jump'\n");
+    // Each answer was out before the next line was read: a player program can wait for it.
+    ASSERT_GE(feed.printed_before_line.size(), 6u);
+    EXPECT_EQ(feed.printed_before_line[2], "2\n");
+    EXPECT_EQ(feed.printed_before_line[5], "2\n3\n");
+}
+
+TEST_F(Headless, InteractiveInputEndsWithTheQuitEvent) {
+    std::ostringstream out;
+    std::ostringstream err;
+    std::istringstream in("frames 1\nprint Counter\n");
+    const HeadlessResult result = run_interactive(engine_, in, 1 / 60.0f, out, err);
+    EXPECT_EQ(result.exit_code, 0) << err.str();
+    EXPECT_TRUE(result.quit);
+    EXPECT_EQ(out.str(), "1\n");
 }
 
 TEST(Script, SecondsBeyondAFrameCountAreRefusedBeforeAnythingRuns) {
