@@ -142,17 +142,20 @@ void claim_orders(BotTown& town, LookResult& out) {
 void join_shops(BotTown& town, LookResult& out, const std::function<void()>& after_tap) {
     for (;;) {
         const Street s = street();
-        if (const auto pair = equal_pair(s)) {
-            join(town, pair->first, pair->second);
-            out.merges += 1;
-            after_tap();
-        } else if (const auto partners = partner_pair(s)) {
-            join(town, partners->first, partners->second);
-            out.combinations += 1;
-            after_tap();
-        } else {
+        const auto pair = equal_pair(s);
+        const auto partners = pair ? std::nullopt : partner_pair(s);
+        if (!pair && !partners) {
             return;
         }
+        const auto [from, onto] = pair ? *pair : *partners;
+        join(town, from, onto);
+        // A join the town refused (its save failed) would be tried for ever.
+        const Street after = street();
+        if (after.names == s.names && after.levels == s.levels) {
+            return;
+        }
+        (pair ? out.merges : out.combinations) += 1;
+        after_tap();
     }
 }
 
