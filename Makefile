@@ -9,7 +9,7 @@ CMAKE_FLAGS ?=
 TEST_JOBS ?= $(shell echo $$(( $(JOBS) > 8 ? $(JOBS) : 8 )))
 CTEST = ctest --output-on-failure -j $(TEST_JOBS)
 
-.PHONY: play test build bench bootstrap asan-test install clean soak ci-soak
+.PHONY: play test build bench bootstrap asan-test install clean soak ci-soak bot bot-check
 
 bootstrap:
 	@scripts/bootstrap
@@ -42,6 +42,18 @@ ci-soak:
 # The programs, the tuning data, the launcher and the icon under $(PREFIX).
 install: build
 	cmake --install build --prefix "$(PREFIX)"
+
+# The economy bot plays the town for BOT_MINUTES of game time (600) and prints its pace;
+# bot-check plays 30 minutes and fails when a first shop of a kind and level comes more than
+# 20 % off the time data/README.md quotes. Only the bot is built.
+BOT_MINUTES ?= 600
+bot: bootstrap build/CMakeCache.txt
+	cmake --build build -j $(JOBS) --target shopstreet-bot
+	./build/shopstreet-bot --minutes $(BOT_MINUTES) --every 30
+
+bot-check: bootstrap build/CMakeCache.txt
+	cmake --build build -j $(JOBS) --target shopstreet-bot
+	./build/shopstreet-bot --minutes 30 --check data/README.md
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 asan-test: bootstrap

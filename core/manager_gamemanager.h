@@ -16,6 +16,10 @@ class c_LotPrices {
     int m_Bought = 0;
     double m_BaseLotPrice = 0;
     float m_LotPriceGrowth = 100;
+    // Once a shop's price has passed m_LatePrice coins (0: never), each further shop raises it
+    // by m_LateGrowth percent instead, so a town that keeps growing still finds shops it can buy.
+    double m_LatePrice = 0;
+    float m_LateGrowth = 100;
     double m_LotPrice = 0;
     engine::Text* m_LotLevel = nullptr;
     engine::Text* m_PriceText = nullptr;

@@ -15,13 +15,26 @@
 #include "powerups/manager_powerups.h"
 
 // The growth factor and its power stay in single precision, as prices always have: changing
-// that would move prices the players already know.
+// that would move prices the players already know. The discount cuts the late growth too.
 double Manager_GameManager::f_PriceOf(int p_Index) const {
     const c_LotPrices& record = m_LotPrices.at(p_Index);
     const float discount = Manager_PowerUps::m_Instance->m_PowerDiscount.at(p_Index).m_Value;
     const float growth = (record.m_LotPriceGrowth - discount) / 100.0f;
-    const float factor = std::pow(growth, static_cast<float>(record.m_Bought));
-    const double raw = record.m_BaseLotPrice * static_cast<double>(factor);
+    const auto early_price = [&record, growth](int bought) {
+        const float factor = std::pow(growth, static_cast<float>(bought));
+        return record.m_BaseLotPrice * static_cast<double>(factor);
+    };
+    double raw = early_price(record.m_Bought);
+    if (record.m_LatePrice > 0 && raw > record.m_LatePrice) {
+        // The first count whose price passed the point; from there on the gentler growth holds.
+        int knee = record.m_Bought;
+        while (knee > 0 && early_price(knee - 1) > record.m_LatePrice) {
+            --knee;
+        }
+        const float late = (record.m_LateGrowth - discount) / 100.0f;
+        const float factor = std::pow(late, static_cast<float>(record.m_Bought - knee));
+        raw = early_price(knee) * static_cast<double>(factor);
+    }
     return std::clamp(round_half_even(raw), -2147483648.0, 2147483647.0);
 }
 

@@ -26,13 +26,28 @@ EconomyData read_economy(const DataReader& in, const json& root) {
     for (std::size_t k = 0; k < prices.size(); ++k) {
         const std::string owner = "lot_prices[" + std::to_string(k) + "]";
         in.object(prices[k], owner);
-        in.only_fields(prices[k], owner, {"base_price", "growth"});
+        // The late curve is optional: a record without it keeps one growth for ever.
+        const bool late = prices[k].contains("late_price") || prices[k].contains("late_growth");
+        if (late) {
+            in.only_fields(prices[k], owner, {"base_price", "growth", "late_price", "late_growth"});
+        } else {
+            in.only_fields(prices[k], owner, {"base_price", "growth"});
+        }
         LotPriceData p;
         p.base_price = in.number(prices[k], owner, "base_price");
         in.require(p.base_price >= 0, DataReader::path(owner, "base_price"),
                    "must not be negative");
         p.growth = in.single(prices[k], owner, "growth");
         in.require(p.growth >= 0, DataReader::path(owner, "growth"), "must not be negative");
+        if (late) {
+            p.late_price = in.number(prices[k], owner, "late_price");
+            in.require(p.late_price > 0, DataReader::path(owner, "late_price"), "must be positive");
+            p.late_growth = in.single(prices[k], owner, "late_growth");
+            in.require(p.late_growth <= p.growth, DataReader::path(owner, "late_growth"),
+                       "must not exceed growth");
+        } else {
+            p.late_growth = p.growth;
+        }
         e.lot_prices.push_back(p);
     }
     e.speed_value = in.single(root, "", "speed_value");

@@ -97,7 +97,9 @@ PowerUpsData read_powerups(const DataReader& in, const json& root,
         const std::string owner = "discount[" + std::to_string(k) + "]";
         in.require(r.value >= 0, owner + ".value", "must not be negative");
         // Bought out, a discount must still leave each shop costing at least the one before.
-        const float growth = economy.lot_prices.at(k).growth;
+        // A late growth is the lower one, so it is the one to keep at or above 100.
+        const LotPriceData& price = economy.lot_prices.at(k);
+        const float growth = price.late_price > 0 ? price.late_growth : price.growth;
         in.require(growth - full_value(r) >= 100, owner + ".max_level",
                    "lets the discount reach " + number_text(full_value(r)) + ", which brings " +
                        buildings.at(k).name + "'s price growth " + number_text(growth) +

@@ -40,6 +40,8 @@ void make_shop_button(TownBuild& town, engine::GameObject& bar, int k) {
     c_LotPrices record;
     record.m_BaseLotPrice = price.base_price;
     record.m_LotPriceGrowth = price.growth;
+    record.m_LatePrice = price.late_price;
+    record.m_LateGrowth = price.late_growth;
     record.m_LotPrice = price.base_price;
     record.m_ShopButton = &shop;
     record.m_PriceText = &ui::text(o, "PriceText" + n, "", 16, -66, 150, 50, 38, ui::kWhite);

@@ -62,6 +62,9 @@ struct PowerUpsData {
 struct LotPriceData {
     double base_price = 0;
     float growth = 100;
+    // Past this price (0: never) each shop raises the price by late_growth percent instead.
+    double late_price = 0;
+    float late_growth = 100;
 };
 
 struct EconomyData {

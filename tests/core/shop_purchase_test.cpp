@@ -52,6 +52,39 @@ TEST(ShopPrice, FollowsTheGrowthInSinglePrecisionRoundedHalfToEven) {
     }
 }
 
+TEST(ShopPrice, PastTheLatePriceEachShopRaisesItByTheLateGrowthLessTheDiscount) {
+    const struct {
+        double late_price;
+        float discount;
+        int bought;
+        double price;
+    } cases[] = {
+        // Doubling up to 800; 1600 is the first price past 1000, and from there 10 % a shop.
+        {1000, 0, 3, 800},
+        {1000, 0, 4, 1600},
+        {1000, 0, 5, 1760},
+        {1000, 0, 6, 1936},
+        // The discount cuts both growths: 190 % to 1303, then 100 %, a flat price.
+        {1000, 10, 4, 1303},
+        {1000, 10, 6, 1303},
+        // No late price: one growth for ever.
+        {0, 0, 6, 6400},
+    };
+    mini::MiniTown town;
+    town.build();
+    for (const auto& c : cases) {
+        c_LotPrices& record = town.gm->m_LotPrices[2];
+        record.m_BaseLotPrice = 100;
+        record.m_LotPriceGrowth = 200;
+        record.m_LatePrice = c.late_price;
+        record.m_LateGrowth = 110;
+        record.m_Bought = c.bought;
+        town.powerups->m_PowerDiscount[2].m_Value = c.discount;
+        EXPECT_EQ(town.gm->f_PriceOf(2), c.price) << "late price " << c.late_price << " discount "
+                                                  << c.discount << " bought " << c.bought;
+    }
+}
+
 TEST(ShopPurchase, PricesRiseWithEachShopBought) {
     mini::MiniTown town;
     town.build();

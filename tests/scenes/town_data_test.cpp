@@ -134,6 +134,15 @@ TEST(TownData, BrokenDataIsRefusedWithFileFieldAndRule) {
          "Photocopy Store's price growth 118 below 100"},
         {"powerups.json", [](json& j) { j.erase("spawn"); },
          "data/powerups.json: spawn: is missing"},
+        {"economy.json", [](json& j) { at(j, "/lot_prices/1/late_price") = 0; },
+         "data/economy.json: lot_prices[1].late_price: must be positive"},
+        {"economy.json", [](json& j) { at(j, "/lot_prices/2/late_growth") = 130; },
+         "data/economy.json: lot_prices[2].late_growth: must not exceed growth"},
+        {"economy.json", [](json& j) { j["lot_prices"][1].erase("late_growth"); },
+         "data/economy.json: lot_prices[1].late_growth: is missing"},
+        {"powerups.json", [](json& j) { at(j, "/discount/2/max_level") = 11; },
+         "data/powerups.json: discount[2].max_level: lets the discount reach 11, which brings "
+         "Grocery's price growth 110 below 100"},
         {"economy.json", [](json& j) { j["lot_prices"].erase(2); },
          "data/economy.json: lot_prices: must hold exactly 3 records, one per buyable shop kind "
          "(has 2)"},

@@ -1,0 +1,24 @@
+// The bot's player: looks at the street, the orders and the shops' prices as a player sees them
+// and taps what an attentive player taps.
+#pragma once
+
+#include <functional>
+
+#include "tools/bot/bot_town.h"
+
+// What one look at the town did.
+struct LookResult {
+    int shops_bought = 0;
+    int powerups_bought = 0;
+    int merges = 0;
+    int combinations = 0;
+    int claims = 0;
+    // Coins paid for shops and power-ups, so that what the town earned can be told apart.
+    double spent = 0;
+};
+
+// One look: claims the orders the goods cover, merges equal shops, combines top-level partners,
+// then buys the cheapest useful shop or power-up while the money allows. Power-ups for time
+// away are of no use to a player who never leaves, and are not bought. `after_tap` runs after
+// every tap that changed the street, so that a shop merged on in the same look is still seen.
+LookResult look_and_tap(BotTown& town, const std::function<void()>& after_tap);

@@ -1,0 +1,214 @@
+// shopstreet-bot: plays the real town as an attentive player, faster than real time, and prints
+// the pace of the game: the first shop of each kind and level, money and income over time.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/manager_gamemanager.h"
+#include "powerups/manager_powerups.h"
+#include "tools/bot/bot_pace.h"
+#include "tools/bot/bot_player.h"
+#include "tools/bot/bot_town.h"
+
+namespace {
+
+struct Options {
+    double minutes = 30;
+    uint64_t seed = 1;
+    // Seconds of game time between two looks at the town.
+    double look = 5;
+    // Minutes between two rows of money and income; 0 for a row every tenth of the game.
+    double every = 0;
+    float frame = 1 / 60.0f;
+    std::string data = SHOPSTREET_SOURCE_DIR "/data";
+    // A text whose milestone rows the game's pace must keep to, such as data/README.md.
+    std::string check;
+    double tolerance = 0.2;
+};
+
+const char* kUsage =
+    "usage: shopstreet-bot [--minutes N] [--seed N] [--look SECONDS] [--every MINUTES]\n"
+    "                      [--frame SECONDS] [--data DIR] [--check FILE] [--tolerance F]\n"
+    "Plays the town from DIR/*.json for N minutes of game time (30) and prints the first shop\n"
+    "of each kind and level and the money and income over time. With --check, fails when a\n"
+    "milestone of those minutes is more than F (0.2) off the time FILE quotes for it.\n";
+
+bool number(const std::string& text, double low, double high, double& out) {
+    std::istringstream in(text);
+    double value = 0;
+    if (!(in >> value) || !in.eof() || !(value >= low && value <= high)) {
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+bool parse(int argc, char** argv, Options& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string flag = argv[i];
+        if (i + 1 >= argc) {
+            error = flag + " wants a value";
+            return false;
+        }
+        const std::string value = argv[++i];
+        double n = 0;
+        bool ok = true;
+        if (flag == "--minutes") {
+            ok = number(value, 1, 24 * 60, o.minutes);
+        } else if (flag == "--seed") {
+            ok = number(value, 0, 1e15, n) && n == static_cast<double>(static_cast<uint64_t>(n));
+            o.seed = static_cast<uint64_t>(n);
+        } else if (flag == "--look") {
+            ok = number(value, 0.1, 600, o.look);
+        } else if (flag == "--every") {
+            ok = number(value, 1, 24 * 60, o.every);
+        } else if (flag == "--frame") {
+            ok = number(value, 0.001, 0.5, n);
+            o.frame = static_cast<float>(n);
+        } else if (flag == "--data") {
+            o.data = value;
+        } else if (flag == "--check") {
+            o.check = value;
+        } else if (flag == "--tolerance") {
+            ok = number(value, 0, 10, o.tolerance);
+        } else {
+            error = "unknown option " + flag;
+            return false;
+        }
+        if (!ok) {
+            error = flag + ": " + value + " is not an allowed value";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string coins(double value) {
+    char out[64];
+    if (value >= 1e6) {
+        std::snprintf(out, sizeof out, "%.2f M", value / 1e6);
+    } else {
+        std::snprintf(out, sizeof out, "%.0f", value);
+    }
+    return out;
+}
+
+// The three buy buttons' prices, as the bottom bar shows them.
+std::string shop_prices() {
+    const Manager_GameManager& gm = *Manager_GameManager::m_Instance;
+    std::string out;
+    for (const c_LotPrices& record : gm.m_LotPrices) {
+        out += (out.empty() ? "" : " / ") + coins(record.m_LotPrice);
+    }
+    return out;
+}
+
+int powerup_levels() {
+    const Manager_PowerUps& p = *Manager_PowerUps::m_Instance;
+    int out = p.m_PowerMissionReward.m_Bought + p.m_PowerProduce.m_Bought + p.m_PowerSpawn.m_Bought;
+    for (int k = 0; k < 3; ++k) {
+        out += p.m_PowerDiscount.at(k).m_Bought + p.m_BuildingLevelUp.at(k).m_Bought;
+    }
+    return out;
+}
+
+struct Totals {
+    double earned = 0;
+    int purchases = 0;
+    int claims = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    std::string error;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--help") {
+            std::cout << kUsage;
+            return 0;
+        }
+    }
+    if (!parse(argc, argv, o, error)) {
+        std::cerr << "shopstreet-bot: " << error << "\n" << kUsage;
+        return 2;
+    }
+    std::vector<Milestone> quoted;
+    if (!o.check.empty()) {
+        std::ifstream file(o.check);
+        std::stringstream text;
+        text << file.rdbuf();
+        quoted = read_milestones(text.str());
+        if (!file || quoted.empty()) {
+            std::cerr << "shopstreet-bot: " << o.check << " quotes no milestones\n";
+            return 1;
+        }
+    }
+    BotTown town(o.data, o.seed, o.frame);
+    if (!town.error().empty()) {
+        std::cerr << town.error() << "\n";
+        return 1;
+    }
+    const double every = (o.every > 0 ? o.every : o.minutes / 10) * 60;
+    const double end = o.minutes * 60;
+
+    std::cout << "Shopstreet bot: seed " << o.seed << ", " << clock_text(end)
+              << " of game time, a look every " << o.look << " s, frames of " << o.frame
+              << " s\n\n";
+    std::ostringstream rows;
+    rows << "| Game time | Money | Income per minute | Shops bought | Power-up levels | Orders "
+            "claimed | Purchases per hour | Shop prices |\n|---|---|---|---|---|---|---|---|\n";
+    PaceLog pace;
+    const Manager_GameManager& gm = *Manager_GameManager::m_Instance;
+    Totals totals;
+    Totals at_last_row;
+    double next_row = every;
+    double last_row = 0;
+    while (town.seconds() < end) {
+        const double money_before = gm.m_PlayerMoney;
+        const auto observe = [&] { pace.observe(town.seconds(), gm.m_LotName, gm.m_LotLevels); };
+        observe();
+        const LookResult looked = look_and_tap(town, observe);
+        totals.purchases += looked.shops_bought + looked.powerups_bought;
+        totals.claims += looked.claims;
+        totals.earned += gm.m_PlayerMoney - money_before + looked.spent;
+        const double money_after = gm.m_PlayerMoney;
+        town.play(o.look);
+        totals.earned += gm.m_PlayerMoney - money_after;
+        if (town.seconds() + 1e-6 >= next_row) {
+            const double minutes = (town.seconds() - last_row) / 60;
+            last_row = town.seconds();
+            rows << "| " << clock_text(next_row) << " | " << coins(gm.m_PlayerMoney) << " | "
+                 << coins((totals.earned - at_last_row.earned) / minutes) << " | "
+                 << gm.f_LoadShopsBought() << " | " << powerup_levels() << " | " << totals.claims
+                 << " | " << std::lround((totals.purchases - at_last_row.purchases) / minutes * 60)
+                 << " | " << shop_prices() << " |\n";
+            at_last_row = totals;
+            next_row += every;
+        }
+    }
+
+    std::cout << "| Milestone | Game time |\n|---|---|\n";
+    for (const Milestone& m : pace.milestones()) {
+        std::cout << "| " << m.name << " | " << clock_text(m.seconds) << " |\n";
+    }
+    std::cout << "\n" << rows.str();
+    if (o.check.empty()) {
+        return 0;
+    }
+    const std::vector<std::string> moves =
+        pace_moves(quoted, pace.milestones(), o.minutes, o.tolerance);
+    std::cout << "\n";
+    for (const std::string& line : moves) {
+        std::cout << "pace moved: " << line << "\n";
+    }
+    std::cout << "checked against " << o.check << ": " << moves.size()
+              << " milestones of the first " << o.minutes << " minutes moved by more than "
+              << o.tolerance * 100 << "%\n";
+    return moves.empty() ? 0 : 1;
+}
