@@ -9,7 +9,8 @@ CMAKE_FLAGS ?=
 TEST_JOBS ?= $(shell echo $$(( $(JOBS) > 8 ? $(JOBS) : 8 )))
 CTEST = ctest --output-on-failure -j $(TEST_JOBS)
 
-.PHONY: play test build bench bootstrap asan-test install clean soak ci-soak bot bot-check
+.PHONY: play test build bench callgrind callgrind-check bootstrap asan-test install clean soak \
+        ci-soak bot bot-check
 
 bootstrap:
 	@scripts/bootstrap
@@ -28,6 +29,19 @@ test: build
 
 bench: build
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
+	@echo "== instructions per frame (callgrind)"
+	@scripts/frame-instructions build/bench/bench_town_bench bench/README.md
+
+# Instructions per frame of the full town under callgrind, which the machine's load does not
+# change; callgrind-check fails when one grows more than 10 % over bench/README.md's figure.
+# The figure depends on the compiler and its flags: both use the release build.
+callgrind: bootstrap build/CMakeCache.txt
+	cmake --build build -j $(JOBS) --target bench_town_bench
+	@scripts/frame-instructions build/bench/bench_town_bench
+
+callgrind-check: bootstrap build/CMakeCache.txt
+	cmake --build build -j $(JOBS) --target bench_town_bench
+	@scripts/frame-instructions build/bench/bench_town_bench bench/README.md
 
 # Kills the playing game KILLS times at random moments and checks the saved town after each.
 KILLS ?= 1000

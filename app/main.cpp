@@ -1,4 +1,5 @@
 // shopstreet: the game in a window, headless for automation, or drawn once into a screenshot.
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -13,6 +14,7 @@
 #include "app/headless.h"
 #include "app/log_sinks.h"
 #include "app/online_services.h"
+#include "app/process_start.h"
 #include "app/save_commands.h"
 #include "app/script.h"
 #include "app/settings.h"
@@ -98,6 +100,7 @@ void back_up_at_start(SqlitePrefs& prefs, const std::string& data_dir, engine::L
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto started = process_start(std::chrono::steady_clock::now());
     std::vector<std::string> args(argv + 1, argv + argc);
     for (const std::string& a : args) {
         if (a == "--help" || a == "-h") {
@@ -253,5 +256,6 @@ int main(int argc, char** argv) {
     }
     desktop::WindowOptions options;
     options.show_fps = settings.show_fps;
+    options.started = started;
     return desktop::run_window(engine, options);
 }

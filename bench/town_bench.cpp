@@ -1,6 +1,7 @@
 // Speed of a full town: game work per frame, store writes, and the cost per shopper out.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <valgrind/callgrind.h>
 
 #include <chrono>
 #include <cstdint>
@@ -300,7 +301,29 @@ void ShopperCost(benchmark::State& state) {
     measure_frames(state, town, scale);
 }
 
+// The full town's frames at a time scale (argument 1, 10 or 50), a fixed number of them after
+// the warm-up: under callgrind (scripts/frame-instructions) only these frames are counted, which
+// gives instructions per frame that do not depend on the machine's load.
+void TownFrameInstructions(benchmark::State& state) {
+    const auto scale = static_cast<float>(state.range(0));
+    FullTown town({scale, Store::Memory});
+    if (!town.error().empty()) {
+        state.SkipWithError(town.error().c_str());
+        return;
+    }
+    town.run(kWarmUpFrames);
+    CALLGRIND_START_INSTRUMENTATION;
+    CALLGRIND_TOGGLE_COLLECT;
+    for (auto _ : state) {
+        town.frame();
+    }
+    CALLGRIND_TOGGLE_COLLECT;
+    CALLGRIND_STOP_INSTRUMENTATION;
+}
+
 constexpr int kRepetitions = 5;
+// Frames counted by TownFrameInstructions; scripts/frame-instructions divides by the same number.
+constexpr int kCountedFrames = 120;
 
 BENCHMARK(TownFrame)
     ->ArgNames({"scale", "sqlite"})
@@ -308,6 +331,13 @@ BENCHMARK(TownFrame)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(kRepetitions)
     ->DisplayAggregatesOnly(true);
+BENCHMARK(TownFrameInstructions)
+    ->ArgName("scale")
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(50)
+    ->Iterations(kCountedFrames)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(ShopperCost)
     ->ArgNames({"lots", "spawn_levels"})
     ->Args({0, 0})

@@ -1,6 +1,7 @@
 // The desktop front end: the game in an SDL window, one frame drawn into a PNG, and the icon.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "platform/engine.h"
@@ -12,6 +13,8 @@ struct WindowOptions {
     int height = 960;
     // Shows the frame-time display from the start; F3 toggles it.
     bool show_fps = false;
+    // When the game was started: the debug log says how long the first frame took from then.
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
 
 // Runs the window until the game quits and returns the process exit code. Without a display it

@@ -8,9 +8,24 @@ namespace desktop {
 
 namespace {
 
+// Pixels of slack kept between a pixel taken to be inside a shape and the depth it must reach.
+constexpr float kInsideMargin = 0.02f;
+
 float clamp01(float v) {
     return std::clamp(v, 0.0f, 1.0f);
 }
+
+// Same as std::lround(clamp01(v) * 255) for every float, NaN included (0), at a fraction of
+// the cost: the sum is exact in double, so truncating it rounds halves up as lround does.
+uint8_t byte_of(float v) {
+    const float scaled = v > 0 ? std::min(v, 1.0f) * 255 : 0;
+    return static_cast<uint8_t>(static_cast<int>(static_cast<double>(scaled) + 0.5));
+}
+
+// No pixel is sure to be inside: every one is covered by its own distance.
+struct NoInside {
+    Span operator()(float, float) const { return {1, 0}; }
+};
 
 float length(float x, float y) {
     return std::sqrt(x * x + y * y);
@@ -79,11 +94,17 @@ Paint::PixelBox Paint::box_of(float x0, float y0, float x1, float y1, float marg
 
 // `distance` gives the signed distance in pixels from a pixel centre to the shape's edge
 // (negative inside); the edge is blended over one pixel, or over the ink's softness.
-template <class Distance>
-void Paint::fill(PixelBox box, float top_y, float bottom_y, Distance distance, const Ink& ink) {
+// `inside(cy, depth)` gives, for a row, pixel centres whose distance is surely below -depth:
+// those are fully covered by the body, so their distance need not be worked out. The result
+// is the same to the bit either way.
+template <class Distance, class Inside>
+void Paint::fill(PixelBox box, float top_y, float bottom_y, Distance distance, const Ink& ink,
+                 Inside inside) {
     const float soft = std::max(1.0f, ink.soft * frame_.scale);
     const float line = ink.line_width * frame_.scale;
     const float span = bottom_y - top_y;
+    // Covered whole (cover 1) and past the outline (t 1), with room for rounding.
+    const float depth = std::max(0.5f * soft, line > 0 ? 0.5f + line : 0.0f) + kInsideMargin;
     for (int y = box.y0; y < box.y1; ++y) {
         const float cy = static_cast<float>(y) + 0.5f;
         const Rgba body =
@@ -91,7 +112,28 @@ void Paint::fill(PixelBox box, float top_y, float bottom_y, Distance distance, c
         float* row = &pixels_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                                static_cast<std::size_t>(box.x0)) *
                               4];
+        const Span in = inside(cy, depth);
+        int in_x0 = box.x1;
+        int in_x1 = box.x1;
+        if (in.lo <= in.hi) {
+            in_x0 = std::clamp(static_cast<int>(std::ceil(in.lo - 0.5f)), box.x0, box.x1);
+            in_x1 = std::clamp(static_cast<int>(std::floor(in.hi - 0.5f)) + 1, in_x0, box.x1);
+        }
         for (int x = box.x0; x < box.x1; ++x, row += 4) {
+            if (x == in_x0 && in_x0 < in_x1) {
+                // What the blend below gives with cover and t both 1.
+                const float a = body.a;
+                const float keep = 1 - a;
+                for (; x < in_x1; ++x, row += 4) {
+                    row[0] = body.r * a + row[0] * keep;
+                    row[1] = body.g * a + row[1] * keep;
+                    row[2] = body.b * a + row[2] * keep;
+                    row[3] = a + row[3] * keep;
+                }
+                if (x == box.x1) {
+                    break;
+                }
+            }
             const float d = distance(static_cast<float>(x) + 0.5f, cy);
             const float cover = clamp01(0.5f - d / soft);
             if (cover <= 0) {
@@ -140,7 +182,16 @@ void Paint::round_rect(float x0, float y0, float x1, float y1, float radius, con
             return length(std::max(qx, 0.0f), std::max(qy, 0.0f)) +
                    std::min(std::max(qx, qy), 0.0f) - r;
         },
-        ink);
+        ink,
+        [=](float y, float depth) {
+            // Away from the corners' rows the distance is the larger of the two straight
+            // edges' distances.
+            const float dy = std::abs(y - cy);
+            if (dy > hh - r || dy > hh - depth) {
+                return Span{1, 0};
+            }
+            return Span{cx - (hw - depth), cx + (hw - depth)};
+        });
 }
 
 void Paint::ellipse(float cx, float cy, float rx, float ry, const Ink& ink) {
@@ -155,7 +206,16 @@ void Paint::ellipse(float cx, float cy, float rx, float ry, const Ink& ink) {
             // Distance scaled by the smaller radius: exact for circles, close for ellipses.
             return (length((qx - x) / a, (qy - y) / b) - 1) * std::min(a, b);
         },
-        ink);
+        ink,
+        [=](float qy, float depth) {
+            const float k = 1 - depth / std::min(a, b);
+            const float u = (qy - y) / b;
+            if (k <= 0 || std::abs(u) >= k) {
+                return Span{1, 0};
+            }
+            const float half = a * std::sqrt(k * k - u * u) - kInsideMargin;
+            return Span{x - half, x + half};
+        });
 }
 
 void Paint::ring(float cx, float cy, float r, float width, const Ink& ink) {
@@ -168,7 +228,8 @@ void Paint::ring(float cx, float cy, float r, float width, const Ink& ink) {
     fill(
         box_of(cx - outer, cy - outer, cx + outer, cy + outer, soft), y - radius - half,
         y + radius + half,
-        [=](float qx, float qy) { return std::abs(length(qx - x, qy - y) - radius) - half; }, ink);
+        [=](float qx, float qy) { return std::abs(length(qx - x, qy - y) - radius) - half; }, ink,
+        NoInside{});
 }
 
 void Paint::polygon(std::initializer_list<Point> points, const Ink& ink) {
@@ -205,7 +266,7 @@ void Paint::polygon(const std::vector<Point>& points, const Ink& ink) {
             }
             return inside ? -best : best;
         },
-        ink);
+        ink, NoInside{});
 }
 
 void Paint::line(Point a, Point b, float width, const Ink& ink) {
@@ -218,7 +279,8 @@ void Paint::line(Point a, Point b, float width, const Ink& ink) {
         box_of(std::min(a.x, b.x) - r, std::min(a.y, b.y) - r, std::max(a.x, b.x) + r,
                std::max(a.y, b.y) + r, soft),
         std::min(pa.y, pb.y) - half, std::max(pa.y, pb.y) + half,
-        [=](float x, float y) { return distance_to_segment(x, y, pa, pb) - half; }, ink);
+        [=](float x, float y) { return distance_to_segment(x, y, pa, pb) - half; }, ink,
+        NoInside{});
 }
 
 void Paint::text(const SDL_Surface& surface, float cx, float cy, Rgba tint) {
@@ -256,10 +318,9 @@ std::vector<uint8_t> Paint::rgba_bytes() const {
         const float a = pixels_[i + 3];
         const float unmultiply = a > 0 ? 1 / a : 0;
         for (std::size_t k = 0; k < 3; ++k) {
-            out[i + k] =
-                static_cast<uint8_t>(std::lround(clamp01(pixels_[i + k] * unmultiply) * 255));
+            out[i + k] = byte_of(pixels_[i + k] * unmultiply);
         }
-        out[i + 3] = static_cast<uint8_t>(std::lround(clamp01(a) * 255));
+        out[i + 3] = byte_of(a);
     }
     return out;
 }

@@ -45,6 +45,12 @@ Ink blurred(Rgba c, float softness);
 // Only the outline, the inside left clear.
 Ink line_only(Rgba line, float width);
 
+// Pixel centres from lo to hi across a row; empty when lo > hi.
+struct Span {
+    float lo = 1;
+    float hi = 0;
+};
+
 struct Point {
     float x = 0;
     float y = 0;
@@ -90,8 +96,9 @@ class Paint {
         int x0, y0, x1, y1;
     };
     PixelBox box_of(float x0, float y0, float x1, float y1, float margin) const;
-    template <class Distance>
-    void fill(PixelBox box, float top_y, float bottom_y, Distance distance, const Ink& ink);
+    template <class Distance, class Inside>
+    void fill(PixelBox box, float top_y, float bottom_y, Distance distance, const Ink& ink,
+              Inside inside);
     float px(float x) const { return frame_.x + x * frame_.scale; }
     float py(float y) const { return frame_.y + y * frame_.scale; }
 

@@ -13,6 +13,14 @@ constexpr SDL_Color kBars{38, 44, 52, 255};
 constexpr SDL_Color kCanvas{74, 85, 102, 255};
 // World units a shopper moves between one stride and the next.
 constexpr float kStride = 0.16f;
+// Commands unchanged for this many frames in a row are kept in the layer; the layer is drawn
+// again when this many more than it holds have settled, so a change far down does not redraw it.
+constexpr int kSettledFrames = 30;
+constexpr std::size_t kLeastLayer = 4;
+
+bool same_rect(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
 
 Uint8 channel(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
@@ -58,32 +66,30 @@ bool upper(engine::TextAlign a) {
 
 }  // namespace
 
-ScenePainter::ScenePainter(SDL_Renderer* renderer)
-    : renderer_(renderer), sprites_(renderer, fonts_), texts_(renderer, fonts_) {}
+ScenePainter::ScenePainter(SDL_Renderer* renderer, PictureStore* store)
+    : renderer_(renderer), sprites_(renderer, fonts_, store), texts_(renderer, fonts_) {}
+
+bool ScenePainter::Command::operator==(const Command& o) const {
+    return texture == o.texture && same_rect(src, o.src) && dst.x == o.dst.x && dst.y == o.dst.y &&
+           dst.w == o.dst.w && dst.h == o.dst.h && color.r == o.color.r && color.g == o.color.g &&
+           color.b == o.color.b && color.a == o.color.a && blend == o.blend && flip == o.flip &&
+           text == o.text && clipped == o.clipped;
+}
 
 void ScenePainter::draw(const engine::Scene* scene, const std::vector<engine::GuiLabel>& labels,
                         int screen_width, int screen_height) {
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
-    SDL_RenderClear(renderer_);
-
     const ViewMapping mapping = view_mapping(scene, width, height);
     const Viewport& v = mapping.viewport;
     const SDL_Rect canvas{static_cast<int>(v.x), static_cast<int>(v.y), static_cast<int>(v.width),
                           static_cast<int>(v.height)};
-    SDL_SetRenderDrawColor(renderer_, kCanvas.r, kCanvas.g, kCanvas.b, kCanvas.a);
-    SDL_RenderFillRect(renderer_, &canvas);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    commands_.clear();
     if (scene) {
-        SDL_RenderSetClipRect(renderer_, &canvas);
         for (std::size_t i = 0; i < scene->root_count(); ++i) {
             draw_tree(*scene->root(i), mapping);
         }
-        SDL_RenderSetClipRect(renderer_, nullptr);
     }
 
     const float sx =
@@ -94,11 +100,107 @@ void ScenePainter::draw(const engine::Scene* scene, const std::vector<engine::Gu
         const TextStyle style{
             static_cast<int>(std::lround(static_cast<float>(label.font_size) * sy)), label.color,
             label.alignment, label.bold};
+        const std::size_t before = commands_.size();
         draw_text(label.text, style,
                   SDL_FRect{label.x * sx, label.y * sy, label.width * sx, label.height * sy});
+        for (std::size_t i = before; i < commands_.size(); ++i) {
+            commands_[i].clipped = false;
+        }
     }
+    present(canvas, width, height);
     sprites_.end_frame();
     texts_.end_frame();
+}
+
+void ScenePainter::present(const SDL_Rect& canvas, int width, int height) {
+    ages_.resize(commands_.size(), 0);
+    // Leading commands the same as the frame before (the layer holds some of those, as it was
+    // drawn from them), and those settled for long.
+    std::size_t unchanged = 0;
+    std::size_t settled = 0;
+    for (std::size_t i = 0; i < commands_.size(); ++i) {
+        ages_[i] =
+            i < last_commands_.size() && commands_[i] == last_commands_[i] ? ages_[i] + 1 : 0;
+        unchanged += unchanged == i && ages_[i] > 0 ? 1 : 0;
+        settled += settled == i && ages_[i] >= kSettledFrames ? 1 : 0;
+    }
+    const bool layer_holds = layer_ && layer_count_ > 0 && layer_count_ <= unchanged &&
+                             width == layer_width_ && height == layer_height_ &&
+                             same_rect(canvas, layer_canvas_);
+    if (!layer_holds || settled >= layer_count_ + kLeastLayer) {
+        layer_count_ = 0;
+        if (settled >= kLeastLayer && draw_layer(settled, canvas, width, height)) {
+            layer_count_ = settled;
+        }
+    }
+    std::size_t first = 0;
+    if (layer_count_ > 0) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetTextureBlendMode(layer_.get(), SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer_, layer_.get(), nullptr, nullptr);
+        first = layer_count_;
+    } else {
+        draw_background(canvas);
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    bool clipped = false;
+    for (std::size_t i = first; i < commands_.size(); ++i) {
+        run(commands_[i], canvas, clipped);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    last_commands_.swap(commands_);
+}
+
+void ScenePainter::draw_background(const SDL_Rect& canvas) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawColor(renderer_, kCanvas.r, kCanvas.g, kCanvas.b, kCanvas.a);
+    SDL_RenderFillRect(renderer_, &canvas);
+}
+
+void ScenePainter::run(const Command& c, const SDL_Rect& canvas, bool& clipped) {
+    if (c.clipped != clipped) {
+        clipped = c.clipped;
+        SDL_RenderSetClipRect(renderer_, clipped ? &canvas : nullptr);
+    }
+    if (!c.texture) {
+        SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
+        SDL_RenderFillRectF(renderer_, &c.dst);
+        return;
+    }
+    SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
+    SDL_SetTextureAlphaMod(c.texture, c.color.a);
+    if (c.text) {
+        SDL_RenderCopyF(renderer_, c.texture, &c.src, &c.dst);
+        return;
+    }
+    SDL_SetTextureBlendMode(c.texture, c.blend);
+    SDL_RenderCopyExF(renderer_, c.texture, &c.src, &c.dst, 0, nullptr, c.flip);
+}
+
+bool ScenePainter::draw_layer(std::size_t count, const SDL_Rect& canvas, int width, int height) {
+    if (!layer_ || width != layer_width_ || height != layer_height_) {
+        layer_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                       width, height));
+        layer_width_ = width;
+        layer_height_ = height;
+    }
+    if (!layer_ || SDL_SetRenderTarget(renderer_, layer_.get()) != 0) {
+        layer_.reset();
+        return false;
+    }
+    draw_background(canvas);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    bool clipped = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        run(commands_[i], canvas, clipped);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    layer_canvas_ = canvas;
+    return true;
 }
 
 void ScenePainter::draw_tree(const engine::GameObject& object, const ViewMapping& mapping) {
@@ -181,9 +283,10 @@ void ScenePainter::draw_picture(const engine::Sprite& sprite, int step, const Pi
     const float shown = rect.w * fill;
     const SDL_FRect dst{rect.flip_x ? rect.x + rect.w - shown : rect.x, rect.y, shown, rect.h};
     if (sprite.empty()) {
-        SDL_SetRenderDrawColor(renderer_, channel(color.r), channel(color.g), channel(color.b),
-                               channel(color.a));
-        SDL_RenderFillRectF(renderer_, &dst);
+        Command fill;
+        fill.dst = dst;
+        fill.color = {channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
+        commands_.push_back(fill);
         return;
     }
     const SpriteTexture painted = sprites_.get(sprite, step, rect.w, rect.h, resizing_);
@@ -199,12 +302,14 @@ void ScenePainter::draw_picture(const engine::Sprite& sprite, int step, const Pi
     const Uint8 alpha = channel(color.a);
     // Copying an opaque picture as it is spares the blend, which matters most for the
     // full-screen street under a software renderer.
-    SDL_SetTextureBlendMode(
-        texture, painted.opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetTextureColorMod(texture, channel(color.r), channel(color.g), channel(color.b));
-    SDL_SetTextureAlphaMod(texture, alpha);
-    SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr,
-                      rect.flip_x ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    Command copy;
+    copy.texture = texture;
+    copy.src = src;
+    copy.dst = dst;
+    copy.color = {channel(color.r), channel(color.g), channel(color.b), alpha};
+    copy.blend = painted.opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    copy.flip = rect.flip_x ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
+    commands_.push_back(copy);
 }
 
 void ScenePainter::draw_text(std::string_view text, const TextStyle& style, const SDL_FRect& rect) {
@@ -246,10 +351,14 @@ void ScenePainter::draw_text(std::string_view text, const TextStyle& style, cons
                static_cast<int>(std::lround(bottom - top))};
         dst = {left, top, static_cast<float>(src.w), static_cast<float>(src.h)};
     }
-    SDL_SetTextureColorMod(t.texture, channel(style.color.r), channel(style.color.g),
-                           channel(style.color.b));
-    SDL_SetTextureAlphaMod(t.texture, channel(style.color.a));
-    SDL_RenderCopyF(renderer_, t.texture, &src, &dst);
+    Command copy;
+    copy.texture = t.texture;
+    copy.src = src;
+    copy.dst = dst;
+    copy.color = {channel(style.color.r), channel(style.color.g), channel(style.color.b),
+                  channel(style.color.a)};
+    copy.text = true;
+    commands_.push_back(copy);
 }
 
 }  // namespace desktop

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "desktop/art.h"
 
@@ -41,9 +43,17 @@ SpriteTexture SpriteCache::get(std::string_view name, int step, float width, flo
         it->second.last_used = frame_;
         return {it->second.texture.get(), it->second.opaque};
     }
-    Paint paint(w, h);
-    paint_sprite(name, step, paint, fonts_);
-    const std::vector<uint8_t> pixels = paint.rgba_bytes();
+    const bool keep = store_ && !coarse;
+    std::optional<std::vector<uint8_t>> kept = keep ? store_->read(key_, w, h) : std::nullopt;
+    if (!kept) {
+        Paint paint(w, h);
+        paint_sprite(name, step, paint, fonts_);
+        kept = paint.rgba_bytes();
+        if (keep) {
+            store_->write(key_, w, h, *kept);
+        }
+    }
+    const std::vector<uint8_t>& pixels = *kept;
     TextureHandle texture(
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h));
     if (!texture || SDL_UpdateTexture(texture.get(), nullptr, pixels.data(), w * 4) != 0) {

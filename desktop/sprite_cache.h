@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "desktop/fonts.h"
+#include "desktop/picture_store.h"
 #include "desktop/sdl_handles.h"
 
 namespace desktop {
@@ -19,7 +20,9 @@ struct SpriteTexture {
 
 class SpriteCache {
   public:
-    SpriteCache(SDL_Renderer* renderer, Fonts& fonts) : renderer_(renderer), fonts_(fonts) {}
+    // With a store, pictures painted at their exact size are kept on disk for the next run.
+    SpriteCache(SDL_Renderer* renderer, Fonts& fonts, PictureStore* store)
+        : renderer_(renderer), fonts_(fonts), store_(store) {}
 
     // The picture of `name` painted for width × height pixels; while `coarse`, sizes are
     // rounded to steps of about 8 % so a window being resized does not repaint every frame.
@@ -36,6 +39,7 @@ class SpriteCache {
     };
     SDL_Renderer* renderer_;
     Fonts& fonts_;
+    PictureStore* store_;
     std::unordered_map<std::string, Entry> entries_;
     // Reused between look-ups so a hit does not allocate.
     std::string key_;

@@ -1,7 +1,9 @@
 // The game in a resizable window: window events to the engine, taps, pacing, sounds, drawing.
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <limits>
@@ -10,6 +12,7 @@
 #include <string_view>
 
 #include "desktop/front_end.h"
+#include "desktop/picture_store.h"
 #include "desktop/scene_painter.h"
 #include "desktop/sdl_handles.h"
 #include "desktop/shortcuts.h"
@@ -25,8 +28,10 @@ constexpr const char* kNoDisplay = "no display found; try --headless or --screen
 // A frame after a stall (a dragged window, a debugger) counts as at most this long, so the
 // town does not leap ahead.
 constexpr float kLongestFrame = 0.1f;
-// While minimised the game keeps running, more gently, and nothing is drawn.
-constexpr Uint32 kMinimisedFrameMs = 50;
+// While minimised or hidden the game keeps running, more gently, and nothing is drawn; while
+// another window has the focus it is drawn at this pace too.
+constexpr Uint32 kMinimisedFrameMs = 100;
+constexpr int kUnfocusedFrameRate = 10;
 constexpr int64_t kMousePointer = std::numeric_limits<int64_t>::min();
 // A window whose size has not changed for this long is taken to be done resizing.
 constexpr Uint32 kResizeSettleMs = 300;
@@ -67,14 +72,26 @@ engine::GameObject* find_even_inactive(engine::Scene& scene, std::string_view na
     return nullptr;
 }
 
+// Where the window keeps its painted pictures between runs, when it has a place for them.
+std::optional<PictureStore> picture_store(engine::Log& log) {
+    const std::optional<std::filesystem::path> folder = PictureStore::default_folder();
+    if (!folder) {
+        return std::nullopt;
+    }
+    return std::optional<PictureStore>(std::in_place, *folder, log);
+}
+
 class WindowLoop {
   public:
-    WindowLoop(engine::Engine& engine, SDL_Window* window, SDL_Renderer* renderer, bool show_fps)
+    WindowLoop(engine::Engine& engine, SDL_Window* window, SDL_Renderer* renderer,
+               const WindowOptions& options)
         : engine_(engine),
           window_(window),
           renderer_(renderer),
-          painter_(renderer),
-          show_fps_(show_fps) {}
+          pictures_(picture_store(engine.log())),
+          painter_(renderer, pictures_ ? &*pictures_ : nullptr),
+          show_fps_(options.show_fps),
+          started_(options.started) {}
 
     int run() {
         const Uint64 frequency = SDL_GetPerformanceFrequency();
@@ -109,6 +126,12 @@ class WindowLoop {
             painter_.draw(engine_.scene(), engine_.gui_labels(), app.screen_width,
                           app.screen_height);
             SDL_RenderPresent(renderer_);
+            if (!first_frame_shown_) {
+                first_frame_shown_ = true;
+                const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    std::chrono::steady_clock::now() - started_);
+                engine_.log().debug("first frame after " + std::to_string(waited.count()) + " ms");
+            }
             pace(frame_start, frequency);
         }
     }
@@ -117,7 +140,10 @@ class WindowLoop {
     // Honours the game's target frame rate: sleep out the rest of the frame, or leave the
     // pace to the display's refresh when the game asks for -1.
     void pace(Uint64 frame_start, Uint64 frequency) {
-        const int target = engine_.time().target_frame_rate;
+        int target = engine_.time().target_frame_rate;
+        if (!focused_ && (target <= 0 || target > kUnfocusedFrameRate)) {
+            target = kUnfocusedFrameRate;
+        }
         const bool vsync = target <= 0;
         if (vsync != vsync_) {
             vsync_ = vsync;
@@ -218,6 +244,7 @@ class WindowLoop {
                 last_resize_ms_ = SDL_GetTicks();
                 break;
             case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN:
                 if (!minimised_) {
                     minimised_ = true;
                     engine_.send_pause(true);
@@ -232,9 +259,11 @@ class WindowLoop {
                 }
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
+                focused_ = false;
                 engine_.send_focus(false);
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
+                focused_ = true;
                 engine_.send_focus(true);
                 break;
             default:
@@ -393,11 +422,15 @@ class WindowLoop {
     engine::Engine& engine_;
     SDL_Window* window_;
     SDL_Renderer* renderer_;
+    std::optional<PictureStore> pictures_;
     ScenePainter painter_;
     SoundBoard sounds_;
     TapRouter taps_;
     bool show_fps_;
+    std::chrono::steady_clock::time_point started_;
+    bool first_frame_shown_ = false;
     bool minimised_ = false;
+    bool focused_ = true;
     bool vsync_ = false;
     engine::Scene* seen_scene_ = nullptr;
     engine::InputField* typing_ = nullptr;
@@ -422,6 +455,45 @@ bool shows_on_a_screen() {
     return (asked && *asked) || (name != "offscreen" && name != "dummy");
 }
 
+// An OpenGL that draws with the processor (Mesa's llvmpipe, softpipe or swrast, as on a machine
+// without a graphics driver) spends several times what SDL's own software renderer does on the
+// game's flat pictures, and a quarter of a second starting; unless the player picked a renderer
+// by SDL_RENDER_DRIVER, the window draws with SDL's own then.
+bool player_picked_renderer() {
+    const char* asked = std::getenv("SDL_RENDER_DRIVER");
+    return asked && *asked;
+}
+
+bool software_opengl_asked() {
+    const char* asked = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+    return !player_picked_renderer() && asked && *asked && std::string_view(asked) != "0" &&
+           std::string_view(asked) != "false";
+}
+
+bool drawn_by_the_processor(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (player_picked_renderer() || SDL_GetRendererInfo(renderer, &info) != 0 ||
+        !std::string_view(info.name).starts_with("opengl")) {
+        return false;
+    }
+    // The renderer's context is the current one; GL_RENDERER names the implementation.
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = get_string ? get_string(kGlRenderer) : nullptr;
+    if (!name) {
+        return false;
+    }
+    const std::string_view gl(reinterpret_cast<const char*>(name));
+    for (const std::string_view software :
+         {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+        if (gl.find(software) != std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 int run_window(engine::Engine& engine, const WindowOptions& options) {
@@ -439,8 +511,16 @@ int run_window(engine::Engine& engine, const WindowOptions& options) {
         std::cerr << kNoDisplay << "\n";
         return 1;
     }
-    RendererHandle renderer(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED));
+    RendererHandle renderer;
+    if (!software_opengl_asked()) {
+        renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED));
+        if (renderer && drawn_by_the_processor(renderer.get())) {
+            renderer.reset();
+        }
+    }
     if (!renderer) {
+        // Straight into the window's pixels, not through OpenGL once more.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
     }
     if (!renderer) {
@@ -453,7 +533,7 @@ int run_window(engine::Engine& engine, const WindowOptions& options) {
     engine.application().open_url = [](const std::string& url) { SDL_OpenURL(url.c_str()); };
     int code = 0;
     {
-        WindowLoop loop(engine, window.get(), renderer.get(), options.show_fps);
+        WindowLoop loop(engine, window.get(), renderer.get(), options);
         code = loop.run();
     }
     engine.application().open_url = std::move(previous_open_url);

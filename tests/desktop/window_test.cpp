@@ -80,6 +80,8 @@ class WindowTest : public testing::Test {
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // The window keeps its pictures in the cache folder: one of the test's own.
+        setenv("XDG_CACHE_HOME", (testing::TempDir() + "window_test_cache").c_str(), 1);
         sample::load(engine_);
         engine::Scene& scene = *engine_.scene();
         scene.find("Canvas")->create_child("FPSCounter");
@@ -93,6 +95,7 @@ class WindowTest : public testing::Test {
     void TearDown() override {
         unsetenv("SDL_VIDEODRIVER");
         unsetenv("SDL_AUDIODRIVER");
+        unsetenv("XDG_CACHE_HOME");
     }
 
     engine::Engine engine_;
@@ -158,7 +161,9 @@ TEST_F(WindowTest, TheGameAskingToQuitEndsTheRun) {
             engine_.application().quit_requested = true;
         }
     };
+    engine::LogCapture capture(engine_.log());
     EXPECT_EQ(desktop::run_window(engine_, {360, 640, true}), 0);
+    EXPECT_TRUE(capture.contains("first frame after ")) << "said once the first frame is shown";
     EXPECT_TRUE(can_open_pages);
     EXPECT_EQ(engine_.application().screen_width, 360);
     EXPECT_EQ(events_.back(), "quit");

@@ -1,0 +1,392 @@
+// Weight of the window: painting the first frame, drawing a frame of an idle town, the share of a
+// core the real window loop takes while the town sits idle, and the time from start to the first
+// frame of the real game.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "core/manager_gamemanager.h"
+#include "desktop/front_end.h"
+#include "desktop/scene_painter.h"
+#include "desktop/sdl_handles.h"
+#include "lots/class_buildings.h"
+#include "lots/gameobject_playinglot.h"
+#include "platform/engine.h"
+#include "scenes/town_data.h"
+#include "scenes/town_scene.h"
+#include "services/memory_prefs.h"
+
+namespace {
+
+constexpr int kWidth = 540;
+constexpr int kHeight = 960;
+constexpr float kFrame = 1 / 60.0f;
+// The idle window is left this long to paint its pictures, then measured for as long again
+// and a bit.
+constexpr double kSettleSeconds = 1;
+constexpr double kMeasuredSeconds = 3;
+
+double seconds_of(const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+}
+
+double cpu_seconds_of_self() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
+}
+
+// User and system time of another process, from /proc; 0 when it cannot be read.
+double cpu_seconds_of(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) {
+        return 0;
+    }
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14 || i == 15) {
+            ticks += std::stod(field);
+        }
+    }
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// An X server of our own when there is no display, for the window's benchmarks; the session's
+// display when there is one.
+class VirtualDisplay {
+  public:
+    VirtualDisplay() {
+        if (const char* display = std::getenv("DISPLAY"); display && *display) {
+            ok_ = true;
+            return;
+        }
+        int ready[2];
+        if (pipe(ready) != 0) {
+            return;
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(ready[0]);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, STDERR_FILENO);
+            const std::string fd = std::to_string(ready[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+                   "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ready[1]);
+        // Xvfb writes its display number once it takes connections.
+        char number[16] = {};
+        const ssize_t got = pid_ > 0 ? read(ready[0], number, sizeof number - 1) : 0;
+        close(ready[0]);
+        if (got > 0) {
+            setenv("DISPLAY", (":" + std::string(number, strcspn(number, "\n"))).c_str(), 1);
+            ok_ = true;
+        }
+    }
+    ~VirtualDisplay() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    bool ok() const { return ok_; }
+    // The X server when it is ours, else 0.
+    pid_t server() const { return pid_; }
+
+  private:
+    pid_t pid_ = 0;
+    bool ok_ = false;
+};
+
+VirtualDisplay& display() {
+    static VirtualDisplay shared;
+    return shared;
+}
+
+// The real town with a shop at its kind's top level on every lot, at the time scale 1 of a town
+// left alone, or the menu.
+class Town {
+  public:
+    explicit Town(bool full) {
+        TownData data;
+        if (!load_town_data(SHOPSTREET_SOURCE_DIR "/data", data, error_)) {
+            return;
+        }
+        engine_.services().prefs = &prefs_;
+        engine_.random().seed(1);
+        engine_.application().screen_width = kWidth;
+        engine_.application().screen_height = kHeight;
+        register_town_scene(engine_, std::move(data), TownOptions{});
+        engine_.load_scene_now("town");
+        if (full) {
+            fill_street();
+        }
+        engine_.step(kFrame);
+    }
+    const std::string& error() const { return error_; }
+    engine::Engine& engine() { return engine_; }
+
+  private:
+    void fill_street() {
+        Manager_GameManager& gm = *Manager_GameManager::m_Instance;
+        const std::vector<c_Building>& kinds = Class_Buildings::m_Instance->m_BuildingList;
+        for (std::size_t lot = 0; lot < gm.m_LotsList.size(); ++lot) {
+            const c_Building& kind = kinds.at(lot % kinds.size());
+            gm.m_LotName.at(lot) = kind.m_BuildingName;
+            gm.m_LotLevels.at(lot) = kind.m_BuildingMaxLevel;
+            gm.m_LotsList.at(lot)->f_UpdateImage();
+            gm.m_LotsList.at(lot)->f_UpdateBuildingData();
+        }
+    }
+
+    MemoryPrefs prefs_;
+    engine::Engine engine_;
+    std::string error_;
+};
+
+// A surface and the software renderer drawing into it, as the screenshots use.
+struct SoftwareTarget {
+    SoftwareTarget()
+        : surface(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32)),
+          renderer(surface ? SDL_CreateSoftwareRenderer(surface.get()) : nullptr) {}
+    desktop::TtfSession ttf;
+    desktop::SurfaceHandle surface;
+    desktop::RendererHandle renderer;
+};
+
+void draw(desktop::ScenePainter& painter, engine::Engine& engine) {
+    painter.draw(engine.scene(), engine.gui_labels(), kWidth, kHeight);
+}
+
+// The first frame of the town, every picture on it painted afresh: the town as a new player
+// sees it (0) and with a shop on every lot (1).
+void PaintFirstFrame(benchmark::State& state) {
+    Town town(state.range(0) == 1);
+    SoftwareTarget target;
+    if (!town.error().empty() || !target.renderer) {
+        state.SkipWithError(town.error().empty() ? SDL_GetError() : town.error().c_str());
+        return;
+    }
+    std::optional<desktop::ScenePainter> painter;
+    for (auto _ : state) {
+        painter.emplace(target.renderer.get());
+        draw(*painter, town.engine());
+        SDL_RenderFlush(target.renderer.get());
+        state.PauseTiming();
+        painter.reset();
+        state.ResumeTiming();
+    }
+}
+
+// One frame of a full town left alone: the game's work and the drawing, pictures already painted.
+void IdleTownFrame(benchmark::State& state) {
+    Town town(true);
+    SoftwareTarget target;
+    if (!town.error().empty() || !target.renderer) {
+        state.SkipWithError(town.error().empty() ? SDL_GetError() : town.error().c_str());
+        return;
+    }
+    desktop::ScenePainter painter(target.renderer.get());
+    for (int i = 0; i < 120; ++i) {
+        town.engine().step(kFrame);
+        draw(painter, town.engine());
+    }
+    for (auto _ : state) {
+        town.engine().step(kFrame);
+        draw(painter, town.engine());
+        SDL_RenderFlush(target.renderer.get());
+    }
+}
+
+// The real window loop over a full town left alone for a few seconds under an X server without
+// a graphics card: share of one core the game takes (cpu), the X server's share (x_cpu) and the
+// frames a second. First argument: the renderer, OpenGL drawn by the processor (0), SDL's
+// software renderer (1), or the one the window picks itself on a machine whose only OpenGL draws
+// with the processor (2); second: the window has the focus (1) or not (0).
+void IdleWindow(benchmark::State& state) {
+    if (!display().ok()) {
+        state.SkipWithError("no X server: install xvfb");
+        return;
+    }
+    if (state.range(0) == 2) {
+        unsetenv("LIBGL_ALWAYS_SOFTWARE");
+        unsetenv("SDL_RENDER_DRIVER");
+    } else {
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        setenv("SDL_RENDER_DRIVER", state.range(0) == 1 ? "software" : "opengl", 1);
+    }
+    const bool focused = state.range(1) == 1;
+    for (auto _ : state) {
+        Town town(true);
+        if (!town.error().empty()) {
+            state.SkipWithError(town.error().c_str());
+            return;
+        }
+        const uint64_t frames_before = town.engine().time().frame_count();
+        double cpu = 0;
+        double x_cpu = 0;
+        double wall = 0;
+        std::thread watch([&] {
+            std::this_thread::sleep_for(std::chrono::duration<double>(kSettleSeconds));
+            if (!focused) {
+                SDL_Event lost{};
+                lost.type = SDL_WINDOWEVENT;
+                lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+                SDL_PushEvent(&lost);
+            }
+            const auto begin = std::chrono::steady_clock::now();
+            const double cpu_begin = cpu_seconds_of_self();
+            const double x_begin = display().server() ? cpu_seconds_of(display().server()) : 0;
+            std::this_thread::sleep_for(std::chrono::duration<double>(kMeasuredSeconds));
+            cpu = cpu_seconds_of_self() - cpu_begin;
+            x_cpu = display().server() ? cpu_seconds_of(display().server()) - x_begin : 0;
+            wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        });
+        const int code = desktop::run_window(town.engine(), desktop::WindowOptions{});
+        watch.join();
+        if (code != 0) {
+            state.SkipWithError("the window did not open");
+            return;
+        }
+        const auto frames = static_cast<double>(town.engine().time().frame_count() - frames_before);
+        state.SetIterationTime(wall);
+        state.counters["cpu"] = wall > 0 ? cpu / wall : 0;
+        state.counters["x_cpu"] = wall > 0 ? x_cpu / wall : 0;
+        state.counters["fps_whole_run"] = frames / (wall + kSettleSeconds);
+    }
+}
+
+// Runs the game with these arguments, its standard error read until it says how long its first
+// frame took, then stops it; the time in milliseconds, or nothing when it never says.
+std::optional<long> first_frame_of(const std::vector<std::string>& args) {
+    int out[2];
+    if (pipe(out) != 0) {
+        return std::nullopt;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(out[0]);
+        dup2(out[1], STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        std::vector<char*> argv;
+        for (const std::string& a : args) {
+            argv.push_back(const_cast<char*>(a.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    std::optional<long> ms;
+    if (pid > 0) {
+        FILE* err = fdopen(out[0], "r");
+        char line[512];
+        while (err && !ms && std::fgets(line, sizeof line, err)) {
+            long value = 0;
+            if (std::sscanf(line, "debug: first frame after %ld ms", &value) == 1) {
+                ms = value;
+            }
+        }
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        if (err) {
+            std::fclose(err);
+        }
+    } else {
+        close(out[0]);
+    }
+    return ms;
+}
+
+// The real game from its start to its first frame under an OpenGL that draws with the processor,
+// with a data folder and a picture cache of its own: into the menu as it starts by default
+// (first argument 0) or straight into the town (1); the first start ever, both empty (second
+// argument 0), or a start after one before, both as that start left them (1).
+void StartToFirstFrame(benchmark::State& state) {
+    if (!display().ok()) {
+        state.SkipWithError("no X server: install xvfb");
+        return;
+    }
+    const std::filesystem::path game =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "shopstreet";
+    const std::filesystem::path scratch = std::filesystem::temp_directory_path() /
+                                          ("shopstreet-window-bench-" + std::to_string(getpid()));
+    const std::string data = (scratch / "data").string();
+    const std::string cache = (scratch / "cache").string();
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    unsetenv("SDL_RENDER_DRIVER");
+    const bool warm = state.range(1) == 1;
+    const std::vector<std::string> args{game.string(),   "--verbose",
+                                        "--start-scene", state.range(0) == 1 ? "town" : "menu",
+                                        "--data-dir",    data};
+    double total_ms = 0;
+    for (auto _ : state) {
+        std::filesystem::remove_all(scratch);
+        if (warm && !first_frame_of(args)) {
+            state.SkipWithError("the game never said when its first frame came");
+            break;
+        }
+        const std::optional<long> ms = first_frame_of(args);
+        if (!ms) {
+            state.SkipWithError("the game never said when its first frame came");
+            break;
+        }
+        total_ms += static_cast<double>(*ms);
+        state.SetIterationTime(static_cast<double>(*ms) / 1000);
+    }
+    std::filesystem::remove_all(scratch);
+    state.counters["first_frame_ms"] =
+        total_ms / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+
+BENCHMARK(PaintFirstFrame)->ArgName("full")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(IdleTownFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(IdleWindow)
+    ->ArgNames({"renderer", "focused"})
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->Args({2, 0})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(StartToFirstFrame)
+    ->ArgNames({"town", "cached"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

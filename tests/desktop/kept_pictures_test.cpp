@@ -1,0 +1,155 @@
+// Pictures kept between frames and between runs draw exactly what painting afresh draws: the
+// picture files on disk, checked whole when read, and the layer of what has stayed the same.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "desktop/picture_store.h"
+#include "desktop/scene_painter.h"
+#include "desktop/sdl_handles.h"
+#include "tests/desktop/sample_street.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kKeptWidth = 270;
+constexpr int kKeptHeight = 480;
+
+class KeptPicturesTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ = fs::path(testing::TempDir()) / ("kept_pictures_" + std::to_string(getpid()));
+        fs::remove_all(folder_);
+        sample::load(engine_);
+        engine_.step(1.0f / 60);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    // The frame as a fresh painter draws it, every picture painted (or read, with a store).
+    std::vector<uint8_t> fresh_frame(desktop::PictureStore* store = nullptr) {
+        desktop::SurfaceHandle surface = new_surface();
+        {
+            desktop::RendererHandle renderer(SDL_CreateSoftwareRenderer(surface.get()));
+            desktop::ScenePainter painter(renderer.get(), store);
+            draw(painter, renderer.get());
+        }
+        return bytes_of(*surface);
+    }
+
+    static desktop::SurfaceHandle new_surface() {
+        return desktop::SurfaceHandle(
+            SDL_CreateRGBSurfaceWithFormat(0, kKeptWidth, kKeptHeight, 32, SDL_PIXELFORMAT_RGBA32));
+    }
+    void draw(desktop::ScenePainter& painter, SDL_Renderer* renderer) {
+        painter.draw(engine_.scene(), engine_.gui_labels(), kKeptWidth, kKeptHeight);
+        SDL_RenderFlush(renderer);
+    }
+    static std::vector<uint8_t> bytes_of(const SDL_Surface& s) {
+        const auto* p = static_cast<const uint8_t*>(s.pixels);
+        return std::vector<uint8_t>(p, p + static_cast<std::ptrdiff_t>(s.pitch) * s.h);
+    }
+    fs::path only_file() const {
+        std::vector<fs::path> files;
+        for (const auto& e : fs::directory_iterator(folder_ / "pictures")) {
+            files.push_back(e.path());
+        }
+        EXPECT_EQ(files.size(), 1u);
+        return files.empty() ? fs::path() : files.front();
+    }
+
+    desktop::TtfSession ttf_;
+    engine::Engine engine_;
+    fs::path folder_;
+};
+
+TEST_F(KeptPicturesTest, PicturesReadFromDiskDrawTheSameAsPaintedOnes) {
+    const std::vector<uint8_t> painted = fresh_frame();
+    desktop::PictureStore store(folder_, engine_.log());
+    EXPECT_EQ(fresh_frame(&store), painted) << "painted and kept";
+    ASSERT_FALSE(fs::is_empty(folder_ / "pictures"));
+    engine::LogCapture capture(engine_.log());
+    EXPECT_EQ(fresh_frame(&store), painted) << "read back";
+    EXPECT_TRUE(capture.error_lines().empty());
+}
+
+TEST_F(KeptPicturesTest, AFileThatDoesNotHoldThePictureWholeIsRefusedAndPaintedAgain) {
+    const std::vector<uint8_t> rgba{1, 2, 3, 255, 4, 5, 6, 128};
+    struct Case {
+        const char* name;
+        void (*damage)(const fs::path&);
+        bool logged;
+    };
+    const Case cases[] = {
+        {"cut short", [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) - 3); }, true},
+        {"a pixel changed",
+         [](const fs::path& f) {
+             std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
+             io.seekp(-2, std::ios::end);
+             io.put('\x7f');
+         },
+         true},
+        {"not a picture file", [](const fs::path& f) { std::ofstream(f) << "hello"; }, true},
+        {"empty", [](const fs::path& f) { std::ofstream{f}; }, true},
+        {"from another art version",
+         [](const fs::path& f) {
+             std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
+             io.seekp(8);
+             io.put('\x7f');
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder_);
+        desktop::PictureStore store(folder_, engine_.log());
+        store.write("ui/dot", 2, 1, rgba);
+        ASSERT_EQ(store.read("ui/dot", 2, 1), rgba);
+        c.damage(only_file());
+        engine::LogCapture capture(engine_.log());
+        EXPECT_EQ(store.read("ui/dot", 2, 1), std::nullopt);
+        EXPECT_EQ(capture.error_lines().size(), c.logged ? 1u : 0u);
+        store.write("ui/dot", 2, 1, rgba);
+        EXPECT_EQ(store.read("ui/dot", 2, 1), rgba) << "painted afresh, kept again";
+    }
+}
+
+TEST_F(KeptPicturesTest, APictureAskedAtAnotherSizeIsNotTakenFromTheFile) {
+    desktop::PictureStore store(folder_, engine_.log());
+    store.write("ui/dot", 2, 1, {1, 2, 3, 255, 4, 5, 6, 128});
+    engine::LogCapture capture(engine_.log());
+    EXPECT_EQ(store.read("ui/dot", 1, 2), std::nullopt);
+    EXPECT_EQ(store.read("ui/other", 2, 1), std::nullopt) << "nothing kept under that name";
+    EXPECT_EQ(capture.error_lines().size(), 1u);
+}
+
+TEST_F(KeptPicturesTest, AStillStreetDrawnFromItsLayerIsTheFrameDrawnAfresh) {
+    const std::vector<uint8_t> still = fresh_frame();
+    desktop::SurfaceHandle surface = new_surface();
+    desktop::RendererHandle renderer(SDL_CreateSoftwareRenderer(surface.get()));
+    desktop::ScenePainter painter(renderer.get());
+    // Long enough for the layer to be drawn and then used.
+    for (int i = 0; i < 40; ++i) {
+        draw(painter, renderer.get());
+    }
+    EXPECT_EQ(bytes_of(*surface), still);
+
+    // A change early in the frame (the shop's tint) is drawn at once, and again once the layer
+    // takes it in.
+    engine_.scene()->find("Shop")->get<engine::Image>()->color = {0.5f, 1, 0.5f, 1};
+    const std::vector<uint8_t> changed = fresh_frame();
+    ASSERT_NE(changed, still);
+    draw(painter, renderer.get());
+    EXPECT_EQ(bytes_of(*surface), changed);
+    for (int i = 0; i < 40; ++i) {
+        draw(painter, renderer.get());
+    }
+    EXPECT_EQ(bytes_of(*surface), changed);
+}
+
+}  // namespace
