@@ -8,8 +8,12 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/write.hpp>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -42,6 +46,8 @@ constexpr int kReaders = 28;
 constexpr int kBusyConnections = 32;
 constexpr int kArrivalsPerSecond = 200;
 constexpr int kArrivalThreads = 8;
+// Threads that drive the loaded clients' connections.
+constexpr int kClientThreads = 4;
 
 std::string custom_id(std::size_t player) {
     char text[32];
@@ -250,13 +256,6 @@ const std::string kDeepPage = "/api/v1/leaderboard?statistic=TownRank&start=1000
 const std::string kOwnPlace = "/api/v1/leaderboard/place?statistic=TownRank";
 const std::string kTime = "GET /TimeData/GetTime.php HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
 
-std::string ticket_of(Connection& connection, std::size_t player) {
-    std::string body;
-    connection.exchange(login_request(player), body);
-    const auto answer = nlohmann::json::parse(body, nullptr, false);
-    return answer.is_object() ? answer.value("session_ticket", "") : std::string();
-}
-
 struct Latencies {
     std::vector<int64_t> nanoseconds;
     int64_t errors = 0;
@@ -284,64 +283,177 @@ struct Latencies {
 
 enum class Load { Logins, Reads };
 
-// `clients` kept-alive connections, each on its own thread, for kRunTime: logins of random
+// Bytes asked of the socket at a time by the loaded clients.
+constexpr std::size_t kReadChunk = 8192;
+
+// One player's kept-alive connection, one request at a time, driven by a few client threads the
+// way a crowd of devices is: the client's own cost stays small beside the server's.
+class Caller {
+  public:
+    Caller(boost::asio::io_context& io, int port, Load load, const std::string& target,
+           uint64_t seed)
+        : socket_(io), port_(port), load_(load), random_(seed) {
+        connect();
+        if (load == Load::Reads) {
+            request_ = login_request(pick_(random_));
+            std::string body;
+            exchange_now(body);
+            const auto answer = nlohmann::json::parse(body, nullptr, false);
+            request_ = get_request(
+                target, answer.is_object() ? answer.value("session_ticket", "") : std::string());
+        }
+        latencies.nanoseconds.reserve(400'000);
+    }
+
+    // Sends requests back to back until `deadline`.
+    void run(Clock::time_point deadline) {
+        deadline_ = deadline;
+        next();
+    }
+
+    Latencies latencies;
+
+  private:
+    void connect() {
+        boost::system::error_code ec;
+        socket_.close(ec);
+        socket_.connect({boost::asio::ip::address_v4::loopback(), static_cast<uint16_t>(port_)},
+                        ec);
+        socket_.set_option(boost::asio::ip::tcp::no_delay(true), ec);
+        open_ = !ec;
+    }
+
+    // The whole answer sits at the front of `data_`: its status and body, or 0 when incomplete.
+    int complete(std::string& body) {
+        const std::size_t header_end = data_.find("\r\n\r\n");
+        if (header_end == std::string::npos) {
+            return 0;
+        }
+        const std::size_t length_at = data_.find("Content-Length: ");
+        const std::size_t length =
+            length_at < header_end ? std::stoul(data_.substr(length_at + 16)) : 0;
+        if (data_.size() < header_end + 4 + length) {
+            return 0;
+        }
+        body.assign(data_, header_end + 4, length);
+        if (data_.find("Connection: close") < header_end) {
+            open_ = false;
+        }
+        const int status = std::atoi(data_.c_str() + 9);
+        data_.clear();
+        return status;
+    }
+
+    // A blocking exchange, for the login before the load starts.
+    int exchange_now(std::string& body) {
+        boost::system::error_code ec;
+        boost::asio::write(socket_, boost::asio::buffer(request_), ec);
+        while (!ec) {
+            const std::size_t n = socket_.read_some(boost::asio::buffer(buffer_), ec);
+            data_.append(buffer_.data(), n);
+            if (const int status = complete(body)) {
+                return status;
+            }
+        }
+        return 0;
+    }
+
+    void next() {
+        if (Clock::now() >= deadline_) {
+            return;
+        }
+        if (!open_) {
+            connect();
+            if (!open_) {
+                ++latencies.errors;
+                return;
+            }
+        }
+        if (load_ == Load::Logins) {
+            request_ = login_request(pick_(random_));
+        }
+        sent_ = Clock::now();
+        boost::asio::async_write(socket_, boost::asio::buffer(request_),
+                                 [this](boost::system::error_code ec, std::size_t) {
+                                     if (ec) {
+                                         fail();
+                                     } else {
+                                         read();
+                                     }
+                                 });
+    }
+
+    void read() {
+        socket_.async_read_some(boost::asio::buffer(buffer_), [this](boost::system::error_code ec,
+                                                                     std::size_t n) {
+            if (ec) {
+                fail();
+                return;
+            }
+            data_.append(buffer_.data(), n);
+            const int status = complete(body_);
+            if (status == 0) {
+                read();
+                return;
+            }
+            latencies.nanoseconds.push_back(
+                std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - sent_).count());
+            latencies.errors += status != 200;
+            next();
+        });
+    }
+
+    // A broken connection ends this caller's run.
+    void fail() {
+        ++latencies.errors;
+        open_ = false;
+    }
+
+    boost::asio::ip::tcp::socket socket_;
+    int port_;
+    Load load_;
+    std::mt19937_64 random_;
+    std::uniform_int_distribution<std::size_t> pick_{0, kPlayers - 1};
+    bool open_ = false;
+    std::string request_;
+    std::string data_;
+    std::string body_;
+    std::array<char, kReadChunk> buffer_{};
+    Clock::time_point sent_;
+    Clock::time_point deadline_;
+};
+
+// `clients` kept-alive connections on kClientThreads threads for kRunTime: logins of random
 // players, or `target` read with a ticket of a random player.
 Latencies run_clients(int port, int clients, Load load, const std::string& target,
                       double& seconds) {
-    std::vector<Latencies> each(static_cast<std::size_t>(clients));
-    std::atomic<int> ready{0};
-    std::atomic<bool> go{false};
-    Clock::time_point begin;
-    std::vector<std::thread> threads;
+    std::vector<std::unique_ptr<boost::asio::io_context>> contexts;
+    for (int t = 0; t < kClientThreads; ++t) {
+        contexts.push_back(std::make_unique<boost::asio::io_context>(1));
+    }
+    std::vector<std::unique_ptr<Caller>> callers;
     for (int c = 0; c < clients; ++c) {
-        threads.emplace_back([&, c] {
-            Connection connection(port);
-            std::mt19937_64 random(static_cast<uint64_t>(c) + 1);
-            std::uniform_int_distribution<std::size_t> pick(0, kPlayers - 1);
-            std::string body;
-            std::string request;
-            if (load == Load::Reads) {
-                request = get_request(target, ticket_of(connection, pick(random)));
-            }
-            Latencies& mine = each[static_cast<std::size_t>(c)];
-            mine.nanoseconds.reserve(400'000);
-            ++ready;
-            while (!go) {
-                std::this_thread::yield();
-            }
-            const auto deadline = begin + kRunTime;
-            for (auto now = Clock::now(); now < deadline;) {
-                if (load == Load::Logins) {
-                    request = login_request(pick(random));
-                }
-                const int status = connection.exchange(request, body);
-                const auto after = Clock::now();
-                if (status != 200) {
-                    ++mine.errors;
-                    if (status == 0) {
-                        break;
-                    }
-                }
-                mine.nanoseconds.push_back(
-                    std::chrono::duration_cast<std::chrono::nanoseconds>(after - now).count());
-                now = after;
-            }
-        });
+        callers.push_back(
+            std::make_unique<Caller>(*contexts[static_cast<std::size_t>(c) % contexts.size()], port,
+                                     load, target, static_cast<uint64_t>(c) + 1));
     }
-    while (ready < clients) {
-        std::this_thread::yield();
+    const Clock::time_point begin = Clock::now();
+    for (auto& caller : callers) {
+        caller->run(begin + kRunTime);
     }
-    begin = Clock::now();
-    go = true;
+    std::vector<std::thread> threads;
+    for (auto& context : contexts) {
+        threads.emplace_back([io = context.get()] { io->run(); });
+    }
     for (auto& thread : threads) {
         thread.join();
     }
     seconds = std::chrono::duration<double>(Clock::now() - begin).count();
     Latencies all;
-    for (Latencies& mine : each) {
-        all.nanoseconds.insert(all.nanoseconds.end(), mine.nanoseconds.begin(),
-                               mine.nanoseconds.end());
-        all.errors += mine.errors;
+    for (auto& caller : callers) {
+        all.nanoseconds.insert(all.nanoseconds.end(), caller->latencies.nanoseconds.begin(),
+                               caller->latencies.nanoseconds.end());
+        all.errors += caller->latencies.errors;
     }
     return all;
 }

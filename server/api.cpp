@@ -7,7 +7,6 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <ctime>
 #include <limits>
 #include <optional>
@@ -127,6 +126,44 @@ bool equals_ignoring_case(std::string_view a, std::string_view b) {
            });
 }
 
+// A string as JSON; names of plain ASCII, nearly all of them, are copied as they are.
+void append_json_string(std::string& out, const std::string& text) {
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        return c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
+    });
+    if (plain) {
+        out += '"';
+        out += text;
+        out += '"';
+    } else {
+        out += dump(json(text));
+    }
+}
+
+// The page of a leaderboard, written straight out: it is the reply sent most often.
+std::string leaderboard_body(int64_t start, const std::vector<LeaderboardRow>& rows) {
+    std::string out;
+    out.reserve(32 + rows.size() * 96);
+    out += "{\"entries\":[";
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        out += i == 0 ? "{\"display_name\":" : ",{\"display_name\":";
+        if (rows[i].display_name) {
+            append_json_string(out, *rows[i].display_name);
+        } else {
+            out += "null";
+        }
+        out += ",\"player_id\":\"";
+        out += format_player_id(rows[i].player_id);
+        out += "\",\"position\":";
+        out += std::to_string(start + static_cast<int64_t>(i));
+        out += ",\"value\":";
+        out += std::to_string(rows[i].value);
+        out += '}';
+    }
+    out += "]}";
+    return out;
+}
+
 std::string declared_names(const std::vector<DeclaredStatistic>& declared) {
     std::string names;
     for (const DeclaredStatistic& statistic : declared) {
@@ -138,8 +175,12 @@ std::string declared_names(const std::vector<DeclaredStatistic>& declared) {
 }  // namespace
 
 std::string format_player_id(int64_t player_id) {
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llX", static_cast<unsigned long long>(player_id));
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text(16, '0');
+    auto id = static_cast<uint64_t>(player_id);
+    for (std::size_t i = text.size(); i-- > 0; id >>= 4) {
+        text[i] = kDigits[id & 0x0f];
+    }
     return text;
 }
 
@@ -353,16 +394,8 @@ ApiReply Api::leaderboard(std::string_view authorization, const QueryParams& que
             query_int(query, "start", 0, 0, kMaxLeaderboardStart, "a position from 0 to 10000");
         const int64_t max = query_int(query, "max", kDefaultLeaderboardEntries, 1,
                                       kMaxLeaderboardEntries, "from 1 to 100");
-        json entries = json::array();
         const auto rows = store_.leaderboard(statistic.name, start, static_cast<int>(max));
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            entries.push_back(
-                {{"position", start + static_cast<int64_t>(i)},
-                 {"player_id", format_player_id(rows[i].player_id)},
-                 {"display_name", rows[i].display_name ? json(*rows[i].display_name) : json()},
-                 {"value", rows[i].value}});
-        }
-        return ok({{"entries", std::move(entries)}});
+        return ApiReply{200, "application/json", leaderboard_body(start, rows), 0};
     });
 }
 

@@ -1,6 +1,7 @@
 // SQLite store of accounts, sessions and statistics: WAL journal, versioned schema, bound values.
 #include "server/sqlite_store.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <stdexcept>
@@ -123,6 +124,9 @@ constexpr const char* kWriterCacheSize = "PRAGMA cache_size = -8192";
 constexpr int kCheckpointPages = 1000;
 constexpr auto kCheckpointInterval = std::chrono::seconds(5);
 
+// Reads within this many first rows of a leaderboard are cut from its cached top.
+constexpr int64_t kCachedTopRows = 100;
+
 // Expired sessions are swept a batch at a time, every so many logins, so no login waits long.
 constexpr int kLoginsPerSweep = 256;
 
@@ -146,6 +150,11 @@ constexpr const char* kLeaderboardPlace =
 
 std::span<const unsigned char> bytes(const Digest& digest) {
     return {digest.data(), digest.size()};
+}
+
+bool holds(const std::vector<LeaderboardRow>& rows, int64_t player_id) {
+    return std::any_of(rows.begin(), rows.end(),
+                       [&](const LeaderboardRow& row) { return row.player_id == player_id; });
 }
 
 void migrate(Connection& connection) {
@@ -348,7 +357,12 @@ struct SqliteServerStore::PendingLogin {
     std::optional<int64_t> known;
     LoginOutcome outcome;
     bool done = false;
+    // Set when this login's thread is to commit the next batch.
+    bool leads = false;
     std::exception_ptr error;
+    // Each waiting login is woken alone, when it is done or leads: waking every waiting thread at
+    // each commit would keep most of them busy only to wait again.
+    std::condition_variable woken;
 };
 
 std::optional<LoginOutcome> SqliteServerStore::log_in(const LoginRequest& request) {
@@ -359,16 +373,17 @@ std::optional<LoginOutcome> SqliteServerStore::log_in(const LoginRequest& reques
     }
 
     // Logins that arrive while a commit is under way wait for it, then go together in the next
-    // one: one transaction for many sessions instead of one each.
-    PendingLogin login{request, known, {}, false, nullptr};
+    // one, committed by the first of them: one transaction for many sessions instead of one each.
+    PendingLogin login{request, known, {}, false, false, nullptr, {}};
     std::unique_lock lock(batch_mutex_);
     waiting_logins_.push_back(&login);
-    while (!login.done) {
-        if (committing_) {
-            batch_done_.wait(lock);
-            continue;
-        }
+    if (committing_) {
+        login.woken.wait(lock, [&] { return login.done || login.leads; });
+    } else {
         committing_ = true;
+        login.leads = true;
+    }
+    if (login.leads) {
         std::vector<PendingLogin*> batch;
         batch.swap(waiting_logins_);
         lock.unlock();
@@ -382,9 +397,16 @@ std::optional<LoginOutcome> SqliteServerStore::log_in(const LoginRequest& reques
         for (PendingLogin* pending : batch) {
             pending->done = true;
             pending->error = error;
+            if (pending != &login) {
+                pending->woken.notify_one();
+            }
         }
-        committing_ = false;
-        batch_done_.notify_all();
+        if (waiting_logins_.empty()) {
+            committing_ = false;
+        } else {
+            waiting_logins_.front()->leads = true;
+            waiting_logins_.front()->woken.notify_one();
+        }
     }
     if (login.error) {
         std::rethrow_exception(login.error);
@@ -475,6 +497,9 @@ NameChange SqliteServerStore::set_display_name(int64_t player_id, std::string_vi
         }
         throw;
     }
+    forget_tops([&](const std::string&, const std::vector<LeaderboardRow>& top) {
+        return holds(top, player_id);
+    });
     return NameChange::Stored;
 }
 
@@ -492,10 +517,18 @@ void SqliteServerStore::set_statistics(int64_t player_id, std::span<const Statis
         ++w.next_update;
     }
     transaction.commit();
+    // A top changes when the player is in it or the new value reaches into it.
+    forget_tops([&](const std::string& statistic, const std::vector<LeaderboardRow>& top) {
+        return std::any_of(values.begin(), values.end(), [&](const StatisticValue& value) {
+            return value.name == statistic &&
+                   (top.size() < static_cast<std::size_t>(kCachedTopRows) ||
+                    value.value >= top.back().value || holds(top, player_id));
+        });
+    });
 }
 
-std::vector<LeaderboardRow> SqliteServerStore::leaderboard(std::string_view statistic,
-                                                           int64_t start, int max) {
+std::vector<LeaderboardRow> SqliteServerStore::read_rows(std::string_view statistic, int64_t start,
+                                                         int64_t max) {
     auto lease = reader();
     auto use = lease->leaderboard.use();
     use.bind(1, statistic).bind(2, max).bind(3, start);
@@ -505,6 +538,41 @@ std::vector<LeaderboardRow> SqliteServerStore::leaderboard(std::string_view stat
             {use.column_int(0), use.column_text(1), static_cast<int32_t>(use.column_int(2))});
     }
     return rows;
+}
+
+std::vector<LeaderboardRow> SqliteServerStore::leaderboard(std::string_view statistic,
+                                                           int64_t start, int max) {
+    if (start < 0 || max <= 0 || start + max > kCachedTopRows) {
+        return read_rows(statistic, start, max);
+    }
+    std::shared_ptr<const std::vector<LeaderboardRow>> top;
+    uint64_t writes = 0;
+    {
+        std::lock_guard lock(top_mutex_);
+        if (const auto it = tops_.find(std::string(statistic)); it != tops_.end()) {
+            top = it->second;
+        }
+        writes = top_writes_;
+    }
+    if (!top) {
+        top = std::make_shared<const std::vector<LeaderboardRow>>(
+            read_rows(statistic, 0, kCachedTopRows));
+        std::lock_guard lock(top_mutex_);
+        if (writes == top_writes_) {
+            tops_[std::string(statistic)] = top;
+        }
+    }
+    const auto first = std::min(static_cast<std::size_t>(start), top->size());
+    const auto last = std::min(first + static_cast<std::size_t>(max), top->size());
+    return {top->begin() + static_cast<std::ptrdiff_t>(first),
+            top->begin() + static_cast<std::ptrdiff_t>(last)};
+}
+
+void SqliteServerStore::forget_tops(
+    const std::function<bool(const std::string&, const std::vector<LeaderboardRow>&)>& touches) {
+    std::lock_guard lock(top_mutex_);
+    ++top_writes_;
+    std::erase_if(tops_, [&](const auto& entry) { return touches(entry.first, *entry.second); });
 }
 
 std::optional<LeaderboardPlace> SqliteServerStore::leaderboard_place(std::string_view statistic,
@@ -551,6 +619,7 @@ void SqliteServerStore::import_players(std::size_t count,
     }
     transaction.commit();
     w.connection.exec(kWriterCacheSize);
+    forget_tops([](const std::string&, const std::vector<LeaderboardRow>&) { return true; });
 }
 
 }  // namespace server

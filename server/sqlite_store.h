@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "server/server_store.h"
@@ -57,6 +58,11 @@ class SqliteServerStore : public ServerStore {
     struct PendingLogin;
 
     ReaderLease reader();
+    std::vector<LeaderboardRow> read_rows(std::string_view statistic, int64_t start, int64_t max);
+    // Forgets the cached tops a write may have changed: `touches` says whether it changes a
+    // statistic's top rows.
+    void forget_tops(const std::function<bool(const std::string& statistic,
+                                              const std::vector<LeaderboardRow>& top)>& touches);
     std::optional<int64_t> find_account(const Digest& custom_id);
     void commit_logins(const std::vector<PendingLogin*>& batch);
     void checkpoint_until_stopped();
@@ -68,8 +74,13 @@ class SqliteServerStore : public ServerStore {
     std::unique_ptr<Writer> writer_;
     std::mutex readers_mutex_;
     std::vector<std::unique_ptr<Reader>> idle_readers_;
+    // The first rows of each statistic's leaderboard, which nearly every read asks for, kept
+    // until a write changes them. A read that began before a write (`top_writes_` moved on)
+    // keeps its rows to itself: they may be from before that write.
+    std::mutex top_mutex_;
+    std::unordered_map<std::string, std::shared_ptr<const std::vector<LeaderboardRow>>> tops_;
+    uint64_t top_writes_ = 0;
     std::mutex batch_mutex_;
-    std::condition_variable batch_done_;
     std::vector<PendingLogin*> waiting_logins_;
     bool committing_ = false;
     // The log is copied into the database file on a thread of its own, so that no request waits

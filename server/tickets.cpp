@@ -25,12 +25,21 @@ int hex_value(char c) {
     return -1;
 }
 
+// Looked up once: finding the algorithm by name on every call takes a lock that every thread
+// shares.
+const EVP_MD* sha256_method() {
+    static EVP_MD* const method = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    return method;
+}
+
 }  // namespace
 
 Digest sha256(std::string_view data) {
     Digest digest{};
     unsigned int length = 0;
-    if (EVP_Digest(data.data(), data.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1 ||
+    const EVP_MD* method = sha256_method();
+    if (!method ||
+        EVP_Digest(data.data(), data.size(), digest.data(), &length, method, nullptr) != 1 ||
         length != digest.size()) {
         throw std::runtime_error("SHA-256 failed");
     }

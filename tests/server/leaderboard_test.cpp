@@ -1,5 +1,10 @@
 // Statistics and the leaderboard against the real server: ownership, rules, order, pages.
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "tests/server/server_fixture.h"
 
@@ -174,6 +179,85 @@ TEST_F(LeaderboardTest, ReadsAreLimitedPerSession) {
     EXPECT_EQ(leaderboard(second, "statistic=TownRank").status, 200);
     advance(std::chrono::minutes(1));
     EXPECT_EQ(leaderboard(first, "statistic=TownRank").status, 200);
+}
+
+// The first rows are kept between reads: every change that reaches them shows at once, in any
+// page within them or across their end.
+TEST_F(LeaderboardTest, TheTopFollowsEveryChangeThatReachesIt) {
+    struct Standing {
+        json name;
+        int value = 0;
+        int updated = 0;
+        int player = 0;
+    };
+    std::vector<Standing> model;
+    int updates = 0;
+    const auto set = [&](std::size_t who, int value) {
+        ASSERT_EQ(set_statistic(tickets[who], "TownRank", value).status, 200);
+        if (model[who].value != value || model[who].updated == 0) {
+            model[who].value = value;
+            model[who].updated = ++updates;
+        }
+    };
+    ASSERT_NO_FATAL_FAILURE(add_players(2));
+    for (int i = 0; i < 2; ++i) {
+        model.push_back({std::string("P0") + std::to_string(i), 0, 0, i});
+    }
+    // 101 players above them, one more than the rows kept.
+    for (int i = 0; i < 101; ++i) {
+        tickets.push_back(login("device-top-" + std::to_string(1000 + i)));
+        model.push_back({json(), 0, 0, 2 + i});
+        ASSERT_NO_FATAL_FAILURE(set(tickets.size() - 1, 1000 + i));
+    }
+    ASSERT_NO_FATAL_FAILURE(set(0, 10));
+    ASSERT_NO_FATAL_FAILURE(set(1, 20));
+    const auto expect_board = [&](const std::string& step) {
+        std::vector<Standing> order = model;
+        std::sort(order.begin(), order.end(), [](const Standing& a, const Standing& b) {
+            return std::tie(b.value, a.updated, a.player) < std::tie(a.value, b.updated, b.player);
+        });
+        for (const auto& [start, max] : {std::pair{0, 10}, {0, 100}, {95, 5}, {98, 5}}) {
+            const Reply page =
+                leaderboard(tickets[0], "statistic=TownRank&start=" + std::to_string(start) +
+                                            "&max=" + std::to_string(max));
+            const json& entries = page.value["entries"];
+            ASSERT_EQ(entries.size(), static_cast<std::size_t>(max)) << step;
+            for (int i = 0; i < max; ++i) {
+                const Standing& want = order[static_cast<std::size_t>(start + i)];
+                EXPECT_EQ(entries[i]["position"], start + i) << step;
+                EXPECT_EQ(entries[i]["display_name"], want.name) << step << " at " << start + i;
+                EXPECT_EQ(entries[i]["value"], want.value) << step << " at " << start + i;
+            }
+        }
+    };
+    ASSERT_NO_FATAL_FAILURE(expect_board("first read"));
+    ASSERT_NO_FATAL_FAILURE(set(0, 5000));
+    ASSERT_NO_FATAL_FAILURE(expect_board("a player rose to the top"));
+    ASSERT_NO_FATAL_FAILURE(set(0, 0));
+    ASSERT_NO_FATAL_FAILURE(expect_board("the top player fell out"));
+    ASSERT_NO_FATAL_FAILURE(set(1, 1000));
+    ASSERT_NO_FATAL_FAILURE(expect_board("a tie just below the kept rows"));
+    ASSERT_NO_FATAL_FAILURE(set(1, 1001));
+    ASSERT_NO_FATAL_FAILURE(expect_board("a tie with the last kept row"));
+    ASSERT_NO_FATAL_FAILURE(set(1, 1050));
+    ASSERT_NO_FATAL_FAILURE(expect_board("a player rose into the middle"));
+    ASSERT_EQ(set_name(tickets.back(), "Topper").status, 200);
+    model.back().name = "Topper";
+    ASSERT_NO_FATAL_FAILURE(expect_board("the top player took a name"));
+}
+
+TEST_F(LeaderboardTest, NamesComeBackAsTheyWereStored) {
+    const char* const stored[] = {"Zo\xc3\xab \xc3\x9cnal", "Say \"hi\"", "Back\\slash", "Plain"};
+    for (std::size_t i = 0; i < std::size(stored); ++i) {
+        tickets.push_back(login("device-board-name-" + std::to_string(i)));
+        ASSERT_EQ(set_name(tickets.back(), stored[i]).status, 200) << stored[i];
+        ASSERT_EQ(set_statistic(tickets.back(), "TownRank", 10 - static_cast<int>(i)).status, 200);
+    }
+    const Reply board = leaderboard(tickets[0], "statistic=TownRank");
+    ASSERT_EQ(board.value["entries"].size(), std::size(stored)) << board.body;
+    for (std::size_t i = 0; i < std::size(stored); ++i) {
+        EXPECT_EQ(board.value["entries"][i]["display_name"], stored[i]);
+    }
 }
 
 TEST_F(LeaderboardTest, PlayersWithoutNamesShowNone) {
