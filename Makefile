@@ -9,8 +9,8 @@ CMAKE_FLAGS ?=
 TEST_JOBS ?= $(shell echo $$(( $(JOBS) > 8 ? $(JOBS) : 8 )))
 CTEST = ctest --output-on-failure -j $(TEST_JOBS)
 
-.PHONY: play test build bench callgrind callgrind-check bootstrap asan-test install clean soak \
-        ci-soak bot bot-check
+.PHONY: play test build bench callgrind callgrind-check bootstrap asan-test fuzz fuzz-ci install \
+        clean soak ci-soak bot bot-check
 
 bootstrap:
 	@scripts/bootstrap
@@ -76,5 +76,18 @@ asan-test: bootstrap
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  $(CTEST) --test-dir build-asan
 
+# The fuzz targets of fuzz/ in a clang build of their own (build-fuzz, only the libraries they
+# link), each run for FUZZ_SECONDS, two at a time; `make fuzz FUZZ_TARGETS="server"` runs one.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?=
+fuzz: bootstrap
+	cmake --preset fuzz -DSHOPSTREET_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
+	cmake --build build-fuzz -j $(JOBS) --target fuzzers
+	fuzz/run $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+# CI: every target for 20 s over the seed corpus; any crash, sanitizer report or timeout fails.
+fuzz-ci:
+	$(MAKE) fuzz FUZZ_SECONDS=20 FUZZ_TARGETS=
+
 clean:
-	rm -rf build build-debug build-asan
+	rm -rf build build-debug build-asan build-fuzz
