@@ -3,20 +3,23 @@
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 WERROR ?= $(if $(CI),ON,OFF)
+# CI builds only to run the tests, and goes without debug information, which costs it much time.
+DEBUG_INFO ?= $(if $(CI),OFF,ON)
 CMAKE_FLAGS ?=
 # Most tests wait on a child game, a socket or a timeout rather than compute, so ctest runs at
 # least 8 at once even on a small machine. One line per test; a test's own output only if it fails.
 TEST_JOBS ?= $(shell echo $$(( $(JOBS) > 8 ? $(JOBS) : 8 )))
 CTEST = ctest --output-on-failure -j $(TEST_JOBS)
 
-.PHONY: play test build bench callgrind callgrind-check bootstrap asan-test fuzz fuzz-ci install \
-        clean soak ci-soak bot bot-check
+.PHONY: play test build bench bench-build callgrind callgrind-check bootstrap asan-test tsan-test \
+        fuzz fuzz-ci install clean soak ci-soak bot bot-check
 
 bootstrap:
 	@scripts/bootstrap
 
 build/CMakeCache.txt:
-	cmake --preset release -DSHOPSTREET_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
+	cmake --preset release -DSHOPSTREET_WERROR=$(WERROR) -DSHOPSTREET_DEBUG_INFO=$(DEBUG_INFO) \
+	  $(CMAKE_FLAGS) >/dev/null
 
 build: bootstrap build/CMakeCache.txt
 	cmake --build build -j $(JOBS)
@@ -27,7 +30,11 @@ play: build
 test: build
 	$(CTEST) --test-dir build
 
-bench: build
+# The benchmarks are built here only, not with the game and its tests.
+bench-build: bootstrap build/CMakeCache.txt
+	cmake --build build -j $(JOBS) --target benchmarks
+
+bench: build bench-build
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
 	@echo "== instructions per frame (callgrind)"
 	@scripts/frame-instructions build/bench/bench_town_bench bench/README.md
@@ -69,12 +76,22 @@ bot-check: bootstrap build/CMakeCache.txt
 	cmake --build build -j $(JOBS) --target shopstreet-bot
 	./build/shopstreet-bot --minutes 30 --check data/README.md
 
-# The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer, but for the
+# screenshot comparisons: unoptimised and checked, the software renderer takes minutes over
+# them, and `make test` compares the same pictures.
+ASAN_SKIP = ^[A-Za-z]*Screenshots?(Test)?\.
 asan-test: bootstrap
 	cmake --preset asan-ubsan -DSHOPSTREET_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
 	cmake --build build-asan -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  $(CTEST) --test-dir build-asan
+	  $(CTEST) --test-dir build-asan -E '$(ASAN_SKIP)'
+
+# The tests whose threads meet (the HTTP worker, the embedded server, the log sinks) under
+# ThreadSanitizer; only their test programs are built. A race ends the program that finds it.
+tsan-test: bootstrap
+	cmake --preset tsan -DSHOPSTREET_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
+	cmake --build build-tsan -j $(JOBS)
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(CTEST) --test-dir build-tsan
 
 # The fuzz targets of fuzz/ in a clang build of their own (build-fuzz, only the libraries they
 # link), each run for FUZZ_SECONDS, two at a time; `make fuzz FUZZ_TARGETS="server"` runs one.
@@ -90,4 +107,4 @@ fuzz-ci:
 	$(MAKE) fuzz FUZZ_SECONDS=20 FUZZ_TARGETS=
 
 clean:
-	rm -rf build build-debug build-asan build-fuzz
+	rm -rf build build-debug build-asan build-tsan build-fuzz
