@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 TEST_JOBS ?= $(shell echo $$(( $(JOBS) > 8 ? $(JOBS) : 8 )))
 CTEST = ctest --output-on-failure -j $(TEST_JOBS)
 
-.PHONY: play test build bench bootstrap asan-test install clean
+.PHONY: play test build bench bootstrap asan-test postgres-test install clean
 
 bootstrap:
 	@scripts/bootstrap
@@ -23,7 +23,13 @@ play: build
 	./build/shopstreet
 
 test: build
-	$(CTEST) --test-dir build
+	$(CTEST) --test-dir build -LE postgres
+
+# The server's store tests and its two-process test on a throwaway PostgreSQL (started by the
+# test program itself); they fail rather than skip under CI when PostgreSQL is missing.
+postgres-test: bootstrap build/CMakeCache.txt
+	cmake --build build -j $(JOBS) --target server_tests
+	$(CTEST) --test-dir build -L postgres
 
 bench: build
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
