@@ -39,6 +39,40 @@ constexpr const char* kMigrations[] = {
     );
     CREATE INDEX statistics_ranking ON statistics(name, value DESC, updated_seq, player_id);
     )sql",
+    // Players per value of each statistic, kept by a trigger, so that a player's position is a
+    // sum over the values above it plus the players tied with it, never a count of everyone
+    // ahead. A move locks its two counts in value order, so that two players passing each other
+    // never wait on one another in a circle.
+    R"sql(
+    CREATE TABLE statistic_counts (
+        name text NOT NULL,
+        value integer NOT NULL,
+        players bigint NOT NULL,
+        PRIMARY KEY (name, value)
+    );
+    INSERT INTO statistic_counts SELECT name, value, count(*) FROM statistics GROUP BY name, value;
+    CREATE FUNCTION count_statistic_values() RETURNS trigger LANGUAGE plpgsql AS $$
+    BEGIN
+        IF TG_OP = 'UPDATE' AND OLD.value = NEW.value THEN
+            RETURN NULL;
+        END IF;
+        IF TG_OP = 'DELETE' OR (TG_OP = 'UPDATE' AND OLD.value < NEW.value) THEN
+            UPDATE statistic_counts SET players = players - 1
+                WHERE name = OLD.name AND value = OLD.value;
+        END IF;
+        IF TG_OP <> 'DELETE' THEN
+            INSERT INTO statistic_counts VALUES (NEW.name, NEW.value, 1)
+                ON CONFLICT (name, value) DO UPDATE SET players = statistic_counts.players + 1;
+        END IF;
+        IF TG_OP = 'UPDATE' AND OLD.value > NEW.value THEN
+            UPDATE statistic_counts SET players = players - 1
+                WHERE name = OLD.name AND value = OLD.value;
+        END IF;
+        RETURN NULL;
+    END $$;
+    CREATE TRIGGER statistics_counted AFTER INSERT OR DELETE OR UPDATE OF value ON statistics
+        FOR EACH ROW EXECUTE FUNCTION count_statistic_values();
+    )sql",
 };
 
 constexpr int64_t kSchemaVersion = std::size(kMigrations);
@@ -88,10 +122,12 @@ const std::vector<PgStatement> kStatements = {
      "FROM statistics WHERE name = $1::text ORDER BY value DESC, updated_seq, player_id LIMIT "
      "$2::int OFFSET $3::bigint) s JOIN accounts a ON a.player_id = s.player_id ORDER BY "
      "s.value DESC, s.updated_seq, s.player_id"},
-    // The players of higher values, then those tied ahead, both counted along the ranking index.
+    // The players of higher values from the counts, plus those tied ahead along the ranking
+    // index.
     {"leaderboard_place",
-     "SELECT s.value, (SELECT count(*) FROM statistics b WHERE b.name = s.name AND b.value > "
-     "s.value) + (SELECT count(*) FROM statistics b WHERE b.name = s.name AND b.value = s.value "
+     "SELECT s.value, coalesce((SELECT sum(c.players) FROM statistic_counts c WHERE c.name = "
+     "s.name AND c.value > s.value), 0)::bigint + (SELECT count(*) FROM statistics b WHERE "
+     "b.name = s.name AND b.value = s.value "
      "AND (b.updated_seq, b.player_id) < (s.updated_seq, s.player_id)) FROM statistics s WHERE "
      "s.name = $1::text AND s.player_id = $2::bigint"},
     {"ping", "SELECT 1"},

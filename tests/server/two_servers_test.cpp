@@ -117,5 +117,25 @@ TEST_F(PostgresServers, ADatabaseRestartIsLivedThrough) {
         << metrics.body;
 }
 
+TEST_F(PostgresServers, ServersStartingAtOnceOnANewDatabaseMigrateItOnce) {
+    ThrowawayPostgres& cluster = ThrowawayPostgres::shared();
+    const std::string db = cluster.conninfo(cluster.new_database());
+    std::vector<std::unique_ptr<ServerProcess>> starting(4);
+    std::vector<std::thread> threads;
+    for (auto& server : starting) {
+        threads.emplace_back([&server, &db] {
+            server = std::make_unique<ServerProcess>(
+                std::vector<std::string>{"--listen", "127.0.0.1:0", "--db", db});
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    for (auto& server : starting) {
+        ASSERT_NE(server->port(), 0) << server->error_output();
+        EXPECT_EQ(exchange(server->port(), "GET", "/healthz", {}, "").status, 200);
+    }
+}
+
 }  // namespace
 }  // namespace server_test
