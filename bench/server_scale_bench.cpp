@@ -44,7 +44,8 @@ std::string custom_id(std::size_t player) {
 }
 
 // The million players, seeded once per run: SQLite through its import, PostgreSQL by one
-// INSERT ... SELECT over generate_series with the same custom ids.
+// INSERT ... SELECT over generate_series with the same custom ids, the players per value
+// counted once at the end rather than by the trigger row by row.
 struct Databases {
     std::string sqlite;
     std::string postgres;
@@ -80,8 +81,12 @@ struct Databases {
             "sha256(convert_to('bench-device-' || lpad(i::text, 7, '0'), 'UTF8')), 'Player ' || "
             "lpad(i::text, 7, '0'), 'player ' || lpad(i::text, 7, '0'), 0 FROM "
             "generate_series(0, 999999) i; "
+            "ALTER TABLE statistics DISABLE TRIGGER statistics_counted; "
             "INSERT INTO statistics(player_id, name, value, updated_seq) SELECT player_id, "
             "'TownRank', floor(random() * 5001)::int, player_id FROM accounts; "
+            "INSERT INTO statistic_counts SELECT name, value, count(*) FROM statistics GROUP BY "
+            "name, value; "
+            "ALTER TABLE statistics ENABLE TRIGGER statistics_counted; "
             "SELECT setval('statistic_updates', 1000000); ANALYZE",
             name);
         if (!seeded) {
