@@ -12,7 +12,7 @@ TEST_JOBS ?= $(shell echo $$(( $(JOBS) > 8 ? $(JOBS) : 8 )))
 CTEST = ctest --output-on-failure -j $(TEST_JOBS)
 
 .PHONY: play test build bench bench-build callgrind callgrind-check bootstrap asan-test tsan-test \
-        fuzz fuzz-ci install clean soak ci-soak bot bot-check
+        postgres-test fuzz fuzz-ci install clean soak ci-soak bot bot-check
 
 bootstrap:
 	@scripts/bootstrap
@@ -29,6 +29,13 @@ play: build
 
 test: build
 	$(CTEST) --test-dir build
+
+# Only the server's store tests and its two-process test on a throwaway PostgreSQL (started by
+# the test program itself; `make test` runs them too); they fail rather than skip under CI when
+# PostgreSQL is missing.
+postgres-test: bootstrap build/CMakeCache.txt
+	cmake --build build -j $(JOBS) --target server_tests
+	$(CTEST) --test-dir build -L postgres
 
 # The benchmarks are built here only, not with the game and its tests.
 bench-build: bootstrap build/CMakeCache.txt
@@ -91,7 +98,7 @@ asan-test: bootstrap
 tsan-test: bootstrap
 	cmake --preset tsan -DSHOPSTREET_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
 	cmake --build build-tsan -j $(JOBS)
-	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(CTEST) --test-dir build-tsan
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(CTEST) --test-dir build-tsan -LE postgres
 
 # The fuzz targets of fuzz/ in a clang build of their own (build-fuzz, only the libraries they
 # link), each run for FUZZ_SECONDS, two at a time; `make fuzz FUZZ_TARGETS="server"` runs one.

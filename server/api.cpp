@@ -208,6 +208,12 @@ ApiReply Api::guarded(std::string_view call, F&& work) {
         ApiReply reply = error(refusal.status, refusal.code, refusal.message);
         reply.retry_after = refusal.retry_after;
         return reply;
+    } catch (const StoreUnavailable& failure) {
+        options_.log("database unavailable in " + std::string(call) + ": " + failure.what());
+        ApiReply reply = error(503, "DatabaseUnavailable",
+                               "the server cannot reach its database; try again shortly");
+        reply.retry_after = 1;
+        return reply;
     } catch (const std::exception& failure) {
         options_.log("internal error in " + std::string(call) + ": " + failure.what());
         return error(500, "InternalError", "the server could not complete the request");

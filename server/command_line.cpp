@@ -1,4 +1,5 @@
-// Parsing of --listen, --db, --title-id, --session-hours, --cert, --key and --service-time.
+// Parsing of --listen, --db, --title-id, --session-hours, --cert, --key, --service-time and
+// --log-json.
 #include "server/command_line.h"
 
 #include <charconv>
@@ -34,10 +35,13 @@ bool split_listen(std::string_view text, std::string& host, int& port) {
 }  // namespace
 
 std::string usage() {
-    return "usage: shopstreet-server --listen HOST:PORT --db FILE [--title-id ID] "
-           "[--session-hours H] [--cert FILE --key FILE] [--service-time TIME]\n"
+    return "usage: shopstreet-server --listen HOST:PORT --db FILE|CONNINFO [--title-id ID] "
+           "[--session-hours H] [--cert FILE --key FILE] [--service-time TIME] [--log-json]\n"
            "  --listen HOST:PORT  address to serve on; port 0 picks a free one\n"
            "  --db FILE           SQLite file of accounts, sessions and statistics\n"
+           "  --db CONNINFO       a PostgreSQL database instead, shared by several servers:\n"
+           "                      postgresql://USER@HOST:PORT/NAME or \"host=... dbname=...\"\n"
+           "                      (give the password by PGPASSWORD or ~/.pgpass)\n"
            "  --title-id ID       the game whose logins are taken (default shopstreet)\n"
            "  --session-hours H   hours a session ticket stays valid, at least 1/60 (default 24)\n"
            "  --cert FILE         PEM certificate; with --key, serves HTTPS\n"
@@ -54,6 +58,10 @@ std::variant<ServerCommand, std::string> parse_command_line(int argc, const char
         if (flag == "--help" || flag == "-h") {
             command.help = true;
             return command;
+        }
+        if (flag == "--log-json") {
+            command.options.log_json = true;
+            continue;
         }
         if (i + 1 >= argc) {
             return std::string(flag) + " needs a value";
@@ -98,7 +106,7 @@ std::variant<ServerCommand, std::string> parse_command_line(int argc, const char
         return std::string("--listen HOST:PORT is required");
     }
     if (command.options.db_path.empty()) {
-        return std::string("--db FILE is required");
+        return std::string("--db FILE or --db CONNINFO is required");
     }
     if (command.options.cert_file.empty() != command.options.key_file.empty()) {
         return std::string("--cert and --key go together");

@@ -4,13 +4,15 @@
 #include <algorithm>
 #include <ctime>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <thread>
 
 #include "server/api.h"
 #include "server/http_server.h"
+#include "server/operations.h"
 #include "server/routes.h"
-#include "server/sqlite_store.h"
+#include "server/store_factory.h"
 
 namespace server {
 
@@ -18,6 +20,14 @@ namespace {
 
 // Shorter sessions would end before a player's next call.
 constexpr double kMinSessionHours = 1.0 / 60;
+
+// Database connections per process, however many threads serve: a few busy connections answer
+// more than many idle ones, and each costs the database a process of its own.
+constexpr int kMaxConnections = 8;
+
+void write_raw(std::string_view line) {
+    std::cerr << line << std::endl;
+}
 
 void write_stderr(std::string_view line) {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -37,7 +47,14 @@ GameServer::GameServer(ServerOptions options, std::unique_ptr<ServerStore> store
     if (!options_.clock) {
         options_.clock = [] { return std::chrono::system_clock::now(); };
     }
-    if (!options_.log) {
+    if (options_.log_json) {
+        // Every line is one JSON object: the request lines as they are, the others wrapped.
+        request_log_ = options_.log ? options_.log : write_raw;
+        options_.log = [sink = request_log_](std::string_view line) {
+            sink(nlohmann::json{{"message", line}}.dump(-1, ' ', false,
+                                                        nlohmann::json::error_handler_t::replace));
+        };
+    } else if (!options_.log) {
         options_.log = write_stderr;
     }
 }
@@ -56,29 +73,38 @@ void GameServer::start(const std::string& host, int port) {
     if (!(options_.session_hours >= kMinSessionHours)) {
         throw std::runtime_error("the session length must be at least one minute");
     }
-    if (!store_) {
-        if (options_.db_path.empty()) {
-            throw std::runtime_error("no database file was given");
-        }
-        store_ = std::make_unique<SqliteServerStore>(options_.db_path);
-    }
-    api_ = std::make_unique<Api>(*store_, options_);
-
     HttpSettings settings;
     settings.threads = options_.threads > 0
                            ? options_.threads
                            : static_cast<int>(std::max(4u, std::thread::hardware_concurrency()));
+    if (!store_) {
+        if (options_.db_path.empty()) {
+            throw std::runtime_error("no database was given");
+        }
+        store_ = open_store(options_.db_path, std::min(settings.threads, kMaxConnections));
+    }
+    api_ = std::make_unique<Api>(*store_, options_);
+    operations_ = std::make_unique<Operations>(*store_, request_log_);
     settings.request_time = options_.request_time;
     settings.keep_alive = std::chrono::seconds(options_.keep_alive_seconds);
     settings.connections_per_address = options_.connections_per_address;
     settings.cert_file = options_.cert_file;
     settings.key_file = options_.key_file;
     settings.log = options_.log;
+    settings.finished = [operations = operations_.get()](const FinishedRequest& request) {
+        operations->finished(request);
+    };
     auto http = std::make_unique<HttpServer>(
-        settings, [api = api_.get()](const HttpRequest& request) { return route(*api, request); });
+        settings, [api = api_.get(), operations = operations_.get()](const HttpRequest& request) {
+            if (auto reply = operations->answer(request)) {
+                return std::move(*reply);
+            }
+            return route(*api, request);
+        });
     try {
         http->start(host, port);
     } catch (...) {
+        operations_.reset();
         api_.reset();
         throw;
     }
@@ -92,6 +118,7 @@ void GameServer::stop() {
     }
     http_->stop();
     http_.reset();
+    operations_.reset();
     api_.reset();
     store_.reset();
     port_ = 0;

@@ -1,6 +1,7 @@
 // The game's web server: time of day, accounts, display names and the leaderboard over HTTP(S).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,12 +12,14 @@ namespace server {
 
 class Api;
 class HttpServer;
+class Operations;
 
 // Runs the protocol on its own threads; the game embeds one on loopback, shopstreet-server runs
 // one from its command line.
 class GameServer {
   public:
-    // Serves from the SQLite file named in the options, opened when the server starts.
+    // Serves from the database named in the options (a SQLite file or a PostgreSQL connection
+    // string), opened when the server starts.
     explicit GameServer(ServerOptions options);
     // Serves from a store of the caller's, such as a shared database.
     GameServer(ServerOptions options, std::unique_ptr<ServerStore> store);
@@ -39,6 +42,9 @@ class GameServer {
     ServerOptions options_;
     std::unique_ptr<ServerStore> store_;
     std::unique_ptr<Api> api_;
+    std::unique_ptr<Operations> operations_;
+    // Where the lines of --log-json go; null without it.
+    std::function<void(std::string_view)> request_log_;
     std::unique_ptr<HttpServer> http_;
     int port_ = 0;
 };

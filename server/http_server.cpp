@@ -156,6 +156,7 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     }
 
     void on_head(beast::error_code ec) {
+        started_ = std::chrono::steady_clock::now();
         if (ec) {
             refuse_unreadable(ec);
             return;
@@ -270,6 +271,11 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
         response_->body() = std::move(reply.body);
         response_->keep_alive(keep_alive);
         response_->prepare_payload();
+        if (shared_->settings.finished) {
+            shared_->settings.finished(
+                {parser_ ? view(parser_->get().target()) : std::string_view{}, reply.status,
+                 std::chrono::steady_clock::now() - started_});
+        }
         // A client that does not take its answer is dropped like one that does not send.
         lowest().expires_after(shared_->settings.request_time);
         http::async_write(
@@ -330,6 +336,7 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     std::optional<http::request_parser<http::string_body>> parser_;
     std::optional<http::response<http::string_body>> response_;
     std::size_t drained_ = 0;
+    std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace

@@ -24,6 +24,14 @@ struct HttpRequest {
 
 using HttpHandler = std::function<ApiReply(const HttpRequest&)>;
 
+// An answered request, refusals of the HTTP layer included: the target as sent (empty when the
+// head could not be read), the status and the time from its head to its answer.
+struct FinishedRequest {
+    std::string_view target;
+    int status = 0;
+    std::chrono::nanoseconds elapsed{0};
+};
+
 struct HttpSettings {
     // Threads serving every connection, the handler's calls included.
     int threads = 4;
@@ -37,6 +45,8 @@ struct HttpSettings {
     std::string cert_file;
     std::string key_file;
     std::function<void(std::string_view)> log;
+    // Told of every answer as it is sent; null for no one.
+    std::function<void(const FinishedRequest&)> finished;
 };
 
 // Heads are refused beyond this size (431), bodies beyond kMaxBody (413).

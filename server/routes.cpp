@@ -29,6 +29,14 @@ constexpr std::array kRoutes = {
     Route{"/api/v1/leaderboard/place", "GET", Call::Place},
 };
 
+constexpr std::array kPaths = [] {
+    std::array<std::string_view, kRoutes.size()> paths{};
+    for (std::size_t i = 0; i < kRoutes.size(); ++i) {
+        paths[i] = kRoutes[i].path;
+    }
+    return paths;
+}();
+
 int hex_value(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';
@@ -74,6 +82,10 @@ bool is_json(std::string_view content_type) {
 }
 
 }  // namespace
+
+std::span<const std::string_view> known_paths() {
+    return kPaths;
+}
 
 QueryParams parse_query(std::string_view query) {
     QueryParams params;

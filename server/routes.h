@@ -1,6 +1,7 @@
 // Which call of the protocol a request names: path, method, content type and query.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "server/api.h"
@@ -11,6 +12,9 @@ namespace server {
 // Unknown paths give 404, a known path with another method 405 with Allow, a body of any type
 // but JSON 415; everything else goes to its call of the Api.
 ApiReply route(Api& api, const HttpRequest& request);
+
+// The path of every call, for counting requests by route.
+std::span<const std::string_view> known_paths();
 
 // The query's parameters, percent-decoded, '+' read as a space.
 QueryParams parse_query(std::string_view query);

@@ -19,7 +19,8 @@ struct DeclaredStatistic {
 };
 
 struct ServerOptions {
-    // The SQLite file of accounts, sessions and statistics.
+    // Where accounts, sessions and statistics are kept: a SQLite file, or a PostgreSQL database
+    // as a postgresql:// URI or a libpq key=value string.
     std::string db_path;
     // The only game whose logins are taken.
     std::string title_id = "shopstreet";
@@ -49,6 +50,9 @@ struct ServerOptions {
     std::optional<std::chrono::system_clock::time_point> service_time;
     // Receives the server's log lines; null writes them to standard error.
     std::function<void(std::string_view)> log;
+    // One JSON line per answered request (time, route, status, milliseconds), and every other
+    // log line as JSON too.
+    bool log_json = false;
 };
 
 }  // namespace server

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,19 @@ struct LeaderboardPlace {
 
 enum class NameChange { Stored, Taken };
 
+// The database cannot be reached for now: it is down, restarting or the link to it was lost.
+// Requests are answered 503 until it answers again; the server itself keeps running.
+class StoreUnavailable : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The connections of a store's pool: how many there may be and how many a request holds now.
+struct PoolUse {
+    int in_use = 0;
+    int size = 0;
+};
+
 // Every call is safe from any number of threads at once. Failures of the database itself are
 // thrown as exceptions whose text never holds a custom id or a ticket.
 class ServerStore {
@@ -85,6 +99,10 @@ class ServerStore {
     // player has no value of the statistic.
     virtual std::optional<LeaderboardPlace> leaderboard_place(std::string_view statistic,
                                                               int64_t player_id) = 0;
+
+    // Whether the database answers now; a file the process holds open always does.
+    virtual bool reachable() { return true; }
+    virtual PoolUse pool_use() const { return {}; }
 };
 
 }  // namespace server

@@ -7,7 +7,7 @@
 namespace server_test {
 namespace {
 
-TEST_F(ServerTest, LoginCreatesOnceAndFindsTheSamePlayerAgain) {
+TEST_P(StoreTest, LoginCreatesOnceAndFindsTheSamePlayerAgain) {
     const Reply first = login_reply("device-0000-aaaa");
     ASSERT_EQ(first.status, 200) << first.body;
     EXPECT_TRUE(first.value["newly_created"].get<bool>());
@@ -32,7 +32,7 @@ TEST_F(ServerTest, LoginCreatesOnceAndFindsTheSamePlayerAgain) {
     EXPECT_NE(other_game.value["message"].get<std::string>().find("title_id"), std::string::npos);
 }
 
-TEST_F(ServerTest, CustomIdRules) {
+TEST_P(StoreTest, CustomIdRules) {
     const struct {
         json custom_id;
         int status;
@@ -64,7 +64,7 @@ TEST_F(ServerTest, CustomIdRules) {
     }
 }
 
-TEST_F(ServerTest, DisplayNamesAreTrimmedAndChecked) {
+TEST_P(StoreTest, DisplayNamesAreTrimmedAndChecked) {
     const std::string ticket = login("device-names-001");
     EXPECT_EQ(get("/api/v1/account", ticket).value["display_name"], json());
 
@@ -106,7 +106,7 @@ TEST_F(ServerTest, DisplayNamesAreTrimmedAndChecked) {
     }
 }
 
-TEST_F(ServerTest, ANameTakenInAnotherCaseIsRefused) {
+TEST_P(StoreTest, ANameTakenInAnotherCaseIsRefused) {
     const std::string anna = login("device-names-anna");
     const std::string bob = login("device-names-bob1");
     ASSERT_EQ(set_name(anna, "Anna").status, 200);
@@ -122,7 +122,7 @@ TEST_F(ServerTest, ANameTakenInAnotherCaseIsRefused) {
     EXPECT_EQ(set_name(bob, "anna").status, 200);
 }
 
-TEST_F(ServerTest, ExpiredAndForgedTicketsAreRefused) {
+TEST_P(StoreTest, ExpiredAndForgedTicketsAreRefused) {
     const std::string ticket = login("device-ticket-01");
     std::string upper = ticket;
     for (char& c : upper) {
@@ -165,7 +165,7 @@ TEST_F(ServerTest, ExpiredAndForgedTicketsAreRefused) {
     EXPECT_EQ(set_statistic(ticket, "TownRank", 3).status, 401);
 }
 
-TEST_F(ServerTest, LogoutEndsTheTicketAndAPlayerKeepsFiveSessions) {
+TEST_P(StoreTest, LogoutEndsTheTicketAndAPlayerKeepsFiveSessions) {
     const Reply first = login_reply("device-sessions-01");
     ASSERT_EQ(first.status, 200);
     // Logged in at 2024-05-01 14:03:27 UTC for the default 24 hours.
@@ -193,7 +193,7 @@ TEST_F(ServerTest, LogoutEndsTheTicketAndAPlayerKeepsFiveSessions) {
     EXPECT_EQ(get("/api/v1/account", other).status, 200);
 }
 
-TEST_F(ServerTest, SessionsShorterThanAMinuteAreRefusedAtStart) {
+TEST_P(StoreTest, SessionsShorterThanAMinuteAreRefusedAtStart) {
     for (const double hours : {0.0001, 0.0, -1.0, 0.5 / 60}) {
         options_.session_hours = hours;
         EXPECT_THROW(start(), std::runtime_error) << hours;
@@ -215,7 +215,7 @@ TEST_F(ServerTest, SessionsShorterThanAMinuteAreRefusedAtStart) {
     EXPECT_TRUE(std::holds_alternative<server::ServerCommand>(parsed("0.02")));
 }
 
-TEST_F(ServerTest, ARestartKeepsEveryAccount) {
+TEST_P(StoreTest, ARestartKeepsEveryAccount) {
     std::vector<std::string> ids;
     std::string first_ticket;
     for (int i = 0; i < 3; ++i) {
@@ -243,6 +243,9 @@ TEST_F(ServerTest, ARestartKeepsEveryAccount) {
     EXPECT_EQ(get("/api/v1/account", first_ticket).status, 200);
     EXPECT_EQ(leaderboard(first_ticket, "statistic=TownRank").body, board);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values(Store::Sqlite, Store::Postgres),
+                         store_name);
 
 }  // namespace
 }  // namespace server_test

@@ -11,10 +11,13 @@
 namespace server_test {
 namespace {
 
-class BackendClientTest : public ServerTest {
+class BackendClientTest : public StoreTest {
   protected:
     void SetUp() override {
         ServerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
         backend = connect(base_url());
     }
 
@@ -60,7 +63,7 @@ class BackendClientTest : public ServerTest {
     std::unique_ptr<net::HttpBackend> other;
 };
 
-TEST_F(BackendClientTest, LoginNameStatisticsAndLeaderboardRoundTrip) {
+TEST_P(BackendClientTest, LoginNameStatisticsAndLeaderboardRoundTrip) {
     const auto login = log_in(*backend, "device-client-01");
     ASSERT_TRUE(login.ok()) << login.error->report;
     EXPECT_TRUE(login.value.newly_created);
@@ -94,7 +97,7 @@ TEST_F(BackendClientTest, LoginNameStatisticsAndLeaderboardRoundTrip) {
     EXPECT_EQ(account.value.display_name, "Anna");
 }
 
-TEST_F(BackendClientTest, ErrorsAreReportedByKindWithReadableText) {
+TEST_P(BackendClientTest, ErrorsAreReportedByKindWithReadableText) {
     const auto early = answer<BackendAccount>([&](auto done) { backend->get_account_info(done); });
     ASSERT_FALSE(early.ok());
     EXPECT_EQ(early.error->kind, BackendErrorKind::NotAuthenticated);
@@ -137,7 +140,7 @@ TEST_F(BackendClientTest, ErrorsAreReportedByKindWithReadableText) {
         << unreachable.error->report;
 }
 
-TEST_F(BackendClientTest, TheHttpClientFetchesTheTimeOfDayForARoutine) {
+TEST_P(BackendClientTest, TheHttpClientFetchesTheTimeOfDayForARoutine) {
     const auto pending = http->get(base_url() + "/TimeData/GetTime.php");
     EXPECT_FALSE(pending.done());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -150,6 +153,9 @@ TEST_F(BackendClientTest, TheHttpClientFetchesTheTimeOfDayForARoutine) {
     EXPECT_EQ(pending.value().body.substr(0, 9), "14:03:27:");
     EXPECT_EQ(pending.value().headers.at("content-type").rfind("text/plain", 0), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, BackendClientTest,
+                         ::testing::Values(Store::Sqlite, Store::Postgres), store_name);
 
 }  // namespace
 }  // namespace server_test

@@ -8,7 +8,7 @@
 namespace server_test {
 namespace {
 
-TEST_F(ServerTest, ConcurrentLoginsAndUpdatesLoseNothing) {
+TEST_P(StoreTest, ConcurrentLoginsAndUpdatesLoseNothing) {
     constexpr int kThreads = 16;
     constexpr int kUpdates = 25;
     struct Outcome {

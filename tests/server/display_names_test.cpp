@@ -9,7 +9,7 @@
 namespace server_test {
 namespace {
 
-TEST_F(ServerTest, HostileAndLookAlikeNames) {
+TEST_P(StoreTest, HostileAndLookAlikeNames) {
     const char* taken[] = {"Marie", "R\xc3\xa9ne", "\xd4\xb1\xd6\x80\xd5\xa1\xd5\xb4"};
     std::vector<std::string> holders;
     for (const char* name : taken) {

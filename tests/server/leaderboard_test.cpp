@@ -11,7 +11,7 @@
 namespace server_test {
 namespace {
 
-TEST_F(ServerTest, StatisticsOfOnePlayerCannotTouchAnothers) {
+TEST_P(StoreTest, StatisticsOfOnePlayerCannotTouchAnothers) {
     const Reply anna = login_reply("device-stats-anna");
     const std::string bob = login("device-stats-bob1");
     const std::string anna_ticket = anna.value["session_ticket"];
@@ -32,7 +32,7 @@ TEST_F(ServerTest, StatisticsOfOnePlayerCannotTouchAnothers) {
     EXPECT_EQ(board[1], (std::pair<json, int>{"Bob", 1}));
 }
 
-TEST_F(ServerTest, StatisticRules) {
+TEST_P(StoreTest, StatisticRules) {
     const std::string ticket = login("device-stats-rules");
     const auto entry = [](json name, json value) { return json{{"name", name}, {"value", value}}; };
     json ten = json::array();
@@ -75,7 +75,7 @@ TEST_F(ServerTest, StatisticRules) {
               "statistics is missing");
 }
 
-class LeaderboardTest : public ServerTest {
+class LeaderboardTest : public StoreTest {
   protected:
     // Players "P00" to "P<n-1>", each logged in and named, tickets kept in order.
     void add_players(int n) {
@@ -96,7 +96,7 @@ class LeaderboardTest : public ServerTest {
     std::vector<std::string> tickets;
 };
 
-TEST_F(LeaderboardTest, OrderIsByValueThenByTheEarlierUpdate) {
+TEST_P(LeaderboardTest, OrderIsByValueThenByTheEarlierUpdate) {
     ASSERT_NO_FATAL_FAILURE(add_players(12));
     const int values[] = {5, 9, 5, 1, 7, 5, 3, 8, 2, 6, 4, 0};
     for (int i = 0; i < 12; ++i) {
@@ -126,7 +126,7 @@ TEST_F(LeaderboardTest, OrderIsByValueThenByTheEarlierUpdate) {
               (std::vector<std::string>{"P09", "P00", "P02", "P05", "P01"}));
 }
 
-TEST_F(LeaderboardTest, EntriesCarryPlayerIdsAndAPlayerReadsItsOwnPlace) {
+TEST_P(LeaderboardTest, EntriesCarryPlayerIdsAndAPlayerReadsItsOwnPlace) {
     ASSERT_NO_FATAL_FAILURE(add_players(6));
     const int values[] = {5, 9, 5, 1, 7, 5};
     std::vector<std::string> ids;
@@ -163,7 +163,7 @@ TEST_F(LeaderboardTest, EntriesCarryPlayerIdsAndAPlayerReadsItsOwnPlace) {
     EXPECT_EQ(get("/api/v1/leaderboard/place?statistic=TownRank").status, 401);
 }
 
-TEST_F(LeaderboardTest, ReadsAreLimitedPerSession) {
+TEST_P(LeaderboardTest, ReadsAreLimitedPerSession) {
     options_.reads_per_minute = 3;
     start();
     const std::string first = login("device-reads-0001");
@@ -183,7 +183,7 @@ TEST_F(LeaderboardTest, ReadsAreLimitedPerSession) {
 
 // The first rows are kept between reads: every change that reaches them shows at once, in any
 // page within them or across their end.
-TEST_F(LeaderboardTest, TheTopFollowsEveryChangeThatReachesIt) {
+TEST_P(LeaderboardTest, TheTopFollowsEveryChangeThatReachesIt) {
     struct Standing {
         json name;
         int value = 0;
@@ -246,7 +246,7 @@ TEST_F(LeaderboardTest, TheTopFollowsEveryChangeThatReachesIt) {
     ASSERT_NO_FATAL_FAILURE(expect_board("the top player took a name"));
 }
 
-TEST_F(LeaderboardTest, NamesComeBackAsTheyWereStored) {
+TEST_P(LeaderboardTest, NamesComeBackAsTheyWereStored) {
     const char* const stored[] = {"Zo\xc3\xab \xc3\x9cnal", "Say \"hi\"", "Back\\slash", "Plain"};
     for (std::size_t i = 0; i < std::size(stored); ++i) {
         tickets.push_back(login("device-board-name-" + std::to_string(i)));
@@ -260,7 +260,7 @@ TEST_F(LeaderboardTest, NamesComeBackAsTheyWereStored) {
     }
 }
 
-TEST_F(LeaderboardTest, PlayersWithoutNamesShowNone) {
+TEST_P(LeaderboardTest, PlayersWithoutNamesShowNone) {
     ASSERT_NO_FATAL_FAILURE(add_players(1));
     const std::string unnamed = login("device-board-unnamed");
     ASSERT_EQ(set_statistic(unnamed, "TownRank", 50).status, 200);
@@ -272,7 +272,7 @@ TEST_F(LeaderboardTest, PlayersWithoutNamesShowNone) {
     EXPECT_EQ(board.value["entries"][1]["display_name"], "P00");
 }
 
-TEST_F(LeaderboardTest, QueryRules) {
+TEST_P(LeaderboardTest, QueryRules) {
     ASSERT_NO_FATAL_FAILURE(add_players(1));
     ASSERT_EQ(set_statistic(tickets[0], "TownRank", 3).status, 200);
     const struct {
@@ -306,6 +306,9 @@ TEST_F(LeaderboardTest, QueryRules) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, LeaderboardTest, ::testing::Values(Store::Sqlite, Store::Postgres),
+                         store_name);
 
 }  // namespace
 }  // namespace server_test

@@ -1,4 +1,5 @@
-// A real game server on a loopback port with its own database, a clock the test moves, and its log.
+// A real game server on a loopback port with its own database (a SQLite file, or a database of
+// the process's throwaway PostgreSQL), a clock the test moves, and its log.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "server/game_server.h"
+#include "tests/server/throwaway_postgres.h"
 
 namespace server_test {
 
@@ -157,12 +159,32 @@ inline std::vector<int> statuses(const std::string& stream) {
     return out;
 }
 
+enum class Store { Sqlite, Postgres };
+
+inline std::string store_name(const ::testing::TestParamInfo<Store>& info) {
+    return info.param == Store::Sqlite ? "Sqlite" : "Postgres";
+}
+
 class ServerTest : public ::testing::Test {
   protected:
+    // The store a test runs on; StoreTest runs each of its tests on every store.
+    virtual Store store() const { return Store::Sqlite; }
+
     void SetUp() override {
         char pattern[] = "/tmp/shopstreet-server-test-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
+        db_ = dir_ + "/server.sqlite3";
+        if (store() == Store::Postgres) {
+            ThrowawayPostgres& cluster = ThrowawayPostgres::shared();
+            if (!cluster.problem().empty()) {
+                if (std::getenv("CI")) {
+                    FAIL() << "CI runs the server's tests on PostgreSQL too: " << cluster.problem();
+                }
+                GTEST_SKIP() << "PostgreSQL cases skipped: " << cluster.problem();
+            }
+            db_ = cluster.conninfo(cluster.new_database());
+        }
         // Most tests log in many players from one address: they lift the limits, and the test of
         // the limits sets them back to the server's own.
         options_.logins_per_minute = 0;
@@ -180,7 +202,7 @@ class ServerTest : public ::testing::Test {
     void start() {
         server_.reset();
         server::ServerOptions options = options_;
-        options.db_path = dir_ + "/server.sqlite3";
+        options.db_path = db_;
         options.threads = 8;
         options.clock = [now = now_] {
             return std::chrono::system_clock::time_point(std::chrono::milliseconds(now->load()));
@@ -257,6 +279,8 @@ class ServerTest : public ::testing::Test {
 
     server::ServerOptions options_;
     std::string dir_;
+    // The SQLite file or the PostgreSQL connection string the server is started on.
+    std::string db_;
     std::unique_ptr<server::GameServer> server_;
 
   private:
@@ -267,6 +291,12 @@ class ServerTest : public ::testing::Test {
     std::shared_ptr<std::atomic<int64_t>> now_ =
         std::make_shared<std::atomic<int64_t>>(kStartSeconds * 1000);
     std::shared_ptr<LogLines> log_ = std::make_shared<LogLines>();
+};
+
+// The tests of the protocol's store, once on SQLite and once on PostgreSQL.
+class StoreTest : public ServerTest, public ::testing::WithParamInterface<Store> {
+  protected:
+    Store store() const override { return GetParam(); }
 };
 
 // "value" fields of a leaderboard reply, top first, with the names.

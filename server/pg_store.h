@@ -1,0 +1,43 @@
+// The server's store in a PostgreSQL database that several server processes share.
+#pragma once
+
+#include <atomic>
+#include <string>
+
+#include "server/pg_pool.h"
+#include "server/server_store.h"
+
+namespace server {
+
+class PgServerStore : public ServerStore {
+  public:
+    // Connects (throwing StoreUnavailable with libpq's message, the password masked, when it
+    // cannot) and brings the schema up to date under an advisory lock, so that processes starting
+    // at once migrate it one after another; throws when the schema is newer than this server's.
+    // At most `connections` are open at a time.
+    PgServerStore(std::string conninfo, int connections);
+
+    std::optional<LoginOutcome> log_in(const LoginRequest& request) override;
+    std::optional<int64_t> session_player(int64_t session_id, const Digest& secret,
+                                          int64_t now) override;
+    void end_session(int64_t session_id) override;
+    std::optional<AccountRecord> account(int64_t player_id) override;
+    NameChange set_display_name(int64_t player_id, std::string_view name,
+                                std::string_view key) override;
+    void set_statistics(int64_t player_id, std::span<const StatisticValue> values) override;
+    std::vector<LeaderboardRow> leaderboard(std::string_view statistic, int64_t start,
+                                            int max) override;
+    std::optional<LeaderboardPlace> leaderboard_place(std::string_view statistic,
+                                                      int64_t player_id) override;
+    bool reachable() override;
+    PoolUse pool_use() const override { return pool_.use(); }
+
+    // The schema version this server writes.
+    static int64_t schema_version();
+
+  private:
+    PgPool pool_;
+    std::atomic<int> logins_since_sweep_{0};
+};
+
+}  // namespace server
