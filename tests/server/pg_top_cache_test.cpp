@@ -1,0 +1,96 @@
+// The leaderboard tops a PostgreSQL store keeps: a write through the same store shows at once, a
+// write through another process on the same database within the kept age.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "server/pg_store.h"
+#include "tests/server/throwaway_postgres.h"
+
+namespace server_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kAge = 300ms;
+
+class PostgresStore : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ThrowawayPostgres& cluster = ThrowawayPostgres::shared();
+        if (!cluster.problem().empty()) {
+            if (std::getenv("CI")) {
+                FAIL() << "CI runs the server's tests on PostgreSQL too: " << cluster.problem();
+            }
+            GTEST_SKIP() << "PostgreSQL cases skipped: " << cluster.problem();
+        }
+        const std::string db = cluster.conninfo(cluster.new_database());
+        here = std::make_unique<server::PgServerStore>(db, 2, kAge);
+        // Stands for another server process: a store of its own, with tops of its own.
+        there = std::make_unique<server::PgServerStore>(db, 2, kAge);
+    }
+
+    int64_t player(server::PgServerStore& store, unsigned char seed) {
+        server::LoginRequest request;
+        request.custom_id.fill(seed);
+        request.secret.fill(seed);
+        request.create_account = true;
+        request.now = 1;
+        request.expires_at = 1000;
+        return store.log_in(request)->player_id;
+    }
+
+    static std::vector<int64_t> order(server::PgServerStore& store) {
+        std::vector<int64_t> players;
+        for (const server::LeaderboardRow& row : store.leaderboard("TownRank", 0, 10)) {
+            players.push_back(row.player_id);
+        }
+        return players;
+    }
+
+    std::unique_ptr<server::PgServerStore> here;
+    std::unique_ptr<server::PgServerStore> there;
+};
+
+TEST_F(PostgresStore, AKeptTopFollowsWritesHereAtOnceAndElsewhereWithinItsAge) {
+    const int64_t ann = player(*here, 1);
+    const int64_t bob = player(*here, 2);
+    const server::StatisticValue low[] = {{"TownRank", 10}};
+    const server::StatisticValue high[] = {{"TownRank", 20}};
+    const server::StatisticValue top[] = {{"TownRank", 30}};
+    here->set_statistics(ann, high);
+    here->set_statistics(bob, low);
+    EXPECT_EQ(order(*here), (std::vector<int64_t>{ann, bob}));
+    EXPECT_EQ(order(*there), (std::vector<int64_t>{ann, bob}));
+
+    // Through this store: seen by the very next read.
+    here->set_statistics(bob, top);
+    EXPECT_EQ(order(*here), (std::vector<int64_t>{bob, ann}));
+    here->set_display_name(ann, "Ann", "ann");
+    EXPECT_EQ(here->leaderboard("TownRank", 1, 1).at(0).display_name, "Ann");
+
+    // Through the other store: its kept top may lag, but never by more than the age.
+    const auto written = std::chrono::steady_clock::now();
+    while (order(*there) != std::vector<int64_t>{bob, ann}) {
+        ASSERT_LT(std::chrono::steady_clock::now() - written, kAge + 200ms)
+            << "a write through another process stayed unseen past the kept age";
+        std::this_thread::sleep_for(10ms);
+    }
+    const auto seen = std::chrono::steady_clock::now();
+    while (there->leaderboard("TownRank", 1, 1).at(0).display_name != "Ann") {
+        ASSERT_LT(std::chrono::steady_clock::now() - seen, kAge + 200ms);
+        std::this_thread::sleep_for(10ms);
+    }
+
+    // Pages past the kept rows are read from the database every time.
+    const int64_t cy = player(*there, 3);
+    there->set_statistics(cy, low);
+    EXPECT_EQ(here->leaderboard("TownRank", 2, 99).at(0).player_id, cy);
+}
+
+}  // namespace
+}  // namespace server_test
