@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/server_process.h"
 #include "server/game_server.h"
 #include "server/sqlite_store.h"
 #include "server/tickets.h"
@@ -72,84 +73,6 @@ void seed(const std::string& path) {
         return player;
     });
 }
-
-// The server in a child process of its own, so that its memory is measured alone. It serves
-// until the pipe to it closes.
-class ServerProcess {
-  public:
-    explicit ServerProcess(const std::string& db) {
-        int to_child[2];
-        int from_child[2];
-        if (::pipe(to_child) != 0 || ::pipe(from_child) != 0) {
-            std::perror("pipe");
-            std::exit(1);
-        }
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(to_child[1]);
-            ::close(from_child[0]);
-            serve(db, to_child[0], from_child[1]);
-        }
-        ::close(to_child[0]);
-        ::close(from_child[1]);
-        control_ = to_child[1];
-        if (::read(from_child[0], &port_, sizeof port_) != sizeof port_ || port_ <= 0) {
-            std::fprintf(stderr, "the server did not start\n");
-            std::exit(1);
-        }
-        ::close(from_child[0]);
-    }
-
-    ~ServerProcess() {
-        ::close(control_);
-        ::waitpid(pid_, nullptr, 0);
-    }
-
-    int port() const { return port_; }
-
-    // The server's resident memory in MB, now and at its peak.
-    double rss_mb(const char* field = "VmRSS:") const {
-        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
-        std::string line;
-        while (std::getline(status, line)) {
-            if (line.rfind(field, 0) == 0) {
-                return std::stod(line.substr(std::string(field).size())) / 1024.0;
-            }
-        }
-        return 0;
-    }
-
-  private:
-    [[noreturn]] static void serve(const std::string& db, int control, int report) {
-        server::ServerOptions options;
-        options.db_path = db;
-        // Every client here shares the one loopback address that stands in for many devices.
-        options.logins_per_minute = 0;
-        options.writes_per_minute = 0;
-        options.reads_per_minute = 0;
-        options.connections_per_address = 0;
-        // Idle players stay connected for the whole run.
-        options.keep_alive_seconds = 60;
-        int port = 0;
-        {
-            server::GameServer game_server(options);
-            game_server.start("127.0.0.1", 0);
-            port = game_server.port();
-            if (::write(report, &port, sizeof port) != sizeof port) {
-                std::_Exit(1);
-            }
-            char byte;
-            while (::read(control, &byte, 1) > 0) {
-            }
-            game_server.stop();
-        }
-        std::_Exit(0);
-    }
-
-    pid_t pid_ = -1;
-    int control_ = -1;
-    int port_ = 0;
-};
 
 // One kept-alive HTTP/1.1 connection, one request at a time; it reconnects when the server
 // ends the connection with "Connection: close", as any client would.
@@ -629,7 +552,7 @@ int main(int argc, char** argv) {
     std::printf("seeded %zu players in %.1f s\n", kPlayers,
                 std::chrono::duration<double>(Clock::now() - seeding).count());
     {
-        const ServerProcess server(db);
+        const ServerProcess server(unlimited_server_options(db));
         benchmark::RegisterBenchmark(
             "server/embedded_start_and_stop_new_database",
             [&](benchmark::State& state) { start_and_stop(state, dir, true); })

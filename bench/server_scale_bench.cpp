@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/server_process.h"
 #include "server/game_server.h"
 #include "server/pg_store.h"
 #include "server/sqlite_store.h"
@@ -105,67 +106,13 @@ Databases& databases() {
     return seeded;
 }
 
-// A server in a child process of its own, serving until the pipe to it closes.
-class ServerChild {
-  public:
-    explicit ServerChild(const std::string& db) {
-        int to_child[2];
-        int from_child[2];
-        if (::pipe(to_child) != 0 || ::pipe(from_child) != 0) {
-            std::exit(1);
-        }
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(to_child[1]);
-            ::close(from_child[0]);
-            serve(db, to_child[0], from_child[1]);
-        }
-        ::close(to_child[0]);
-        ::close(from_child[1]);
-        control_ = to_child[1];
-        if (::read(from_child[0], &port_, sizeof port_) != sizeof port_ || port_ <= 0) {
-            std::fprintf(stderr, "a server did not start\n");
-            std::exit(1);
-        }
-        ::close(from_child[0]);
-    }
-    ~ServerChild() {
-        ::close(control_);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    int port() const { return port_; }
-
-  private:
-    [[noreturn]] static void serve(const std::string& db, int control, int report) {
-        server::ServerOptions options;
-        options.db_path = db;
-        options.threads = kThreadsPerServer;
-        // Every client here shares the loopback address that stands in for many devices.
-        options.logins_per_minute = 0;
-        options.writes_per_minute = 0;
-        options.reads_per_minute = 0;
-        options.connections_per_address = 0;
-        options.keep_alive_seconds = 60;
-        options.log = [](std::string_view) {};
-        int port = 0;
-        {
-            server::GameServer game_server(options);
-            game_server.start("127.0.0.1", 0);
-            port = game_server.port();
-            if (::write(report, &port, sizeof port) != sizeof port) {
-                std::_Exit(1);
-            }
-            char byte;
-            while (::read(control, &byte, 1) > 0) {
-            }
-            game_server.stop();
-        }
-        std::_Exit(0);
-    }
-    pid_t pid_ = -1;
-    int control_ = -1;
-    int port_ = 0;
-};
+// A server process with the threads of a small machine of its own, and a quiet log.
+std::unique_ptr<ServerProcess> start_server(const std::string& db) {
+    server::ServerOptions options = unlimited_server_options(db);
+    options.threads = kThreadsPerServer;
+    options.log = [](std::string_view) {};
+    return std::make_unique<ServerProcess>(options);
+}
 
 // One kept-alive HTTP/1.1 connection, one request at a time.
 class Client {
@@ -240,9 +187,9 @@ enum Load { kLogins, kTopTen };
 // rate and the latencies.
 void run(benchmark::State& state, Store store, int processes, Load load) {
     const std::string& db = store == kSqlite ? databases().sqlite : databases().postgres;
-    std::vector<std::unique_ptr<ServerChild>> servers;
+    std::vector<std::unique_ptr<ServerProcess>> servers;
     for (int i = 0; i < processes; ++i) {
-        servers.push_back(std::make_unique<ServerChild>(db));
+        servers.push_back(start_server(db));
     }
     for (auto _ : state) {
         std::atomic<bool> go{false};
