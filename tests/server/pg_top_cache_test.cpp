@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -22,12 +21,7 @@ class PostgresStore : public ::testing::Test {
   protected:
     void SetUp() override {
         ThrowawayPostgres& cluster = ThrowawayPostgres::shared();
-        if (!cluster.problem().empty()) {
-            if (std::getenv("CI")) {
-                FAIL() << "CI runs the server's tests on PostgreSQL too: " << cluster.problem();
-            }
-            GTEST_SKIP() << "PostgreSQL cases skipped: " << cluster.problem();
-        }
+        SHOPSTREET_REQUIRE_POSTGRES(cluster);
         const std::string db = cluster.conninfo(cluster.new_database());
         here = std::make_unique<server::PgServerStore>(db, 2, kAge);
         // Stands for another server process: a store of its own, with tops of its own.

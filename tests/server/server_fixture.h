@@ -177,12 +177,7 @@ class ServerTest : public ::testing::Test {
         db_ = dir_ + "/server.sqlite3";
         if (store() == Store::Postgres) {
             ThrowawayPostgres& cluster = ThrowawayPostgres::shared();
-            if (!cluster.problem().empty()) {
-                if (std::getenv("CI")) {
-                    FAIL() << "CI runs the server's tests on PostgreSQL too: " << cluster.problem();
-                }
-                GTEST_SKIP() << "PostgreSQL cases skipped: " << cluster.problem();
-            }
+            SHOPSTREET_REQUIRE_POSTGRES(cluster);
             db_ = cluster.conninfo(cluster.new_database());
         }
         // Most tests log in many players from one address: they lift the limits, and the test of

@@ -202,3 +202,15 @@ class ThrowawayPostgres {
 };
 
 }  // namespace server_test
+
+// For a test's SetUp: ends it when this process has no PostgreSQL, as a skip on a developer's
+// machine without one and as a failure under CI, which runs the server's tests on PostgreSQL too.
+#define SHOPSTREET_REQUIRE_POSTGRES(cluster)                                                       \
+    do {                                                                                           \
+        if (!(cluster).problem().empty()) {                                                        \
+            if (std::getenv("CI")) {                                                               \
+                FAIL() << "CI runs the server's tests on PostgreSQL too: " << (cluster).problem(); \
+            }                                                                                      \
+            GTEST_SKIP() << "PostgreSQL cases skipped: " << (cluster).problem();                   \
+        }                                                                                          \
+    } while (false)

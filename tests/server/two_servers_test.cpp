@@ -14,12 +14,7 @@ class PostgresServers : public ::testing::Test {
   protected:
     void SetUp() override {
         ThrowawayPostgres& cluster = ThrowawayPostgres::shared();
-        if (!cluster.problem().empty()) {
-            if (std::getenv("CI")) {
-                FAIL() << "CI runs the server's tests on PostgreSQL too: " << cluster.problem();
-            }
-            GTEST_SKIP() << "PostgreSQL cases skipped: " << cluster.problem();
-        }
+        SHOPSTREET_REQUIRE_POSTGRES(cluster);
         const std::string db = cluster.conninfo(cluster.new_database());
         for (auto& server : servers) {
             server = std::make_unique<ServerProcess>(
