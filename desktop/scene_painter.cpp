@@ -13,10 +13,6 @@ constexpr SDL_Color kBars{38, 44, 52, 255};
 constexpr SDL_Color kCanvas{74, 85, 102, 255};
 // World units a shopper moves between one stride and the next.
 constexpr float kStride = 0.16f;
-// Commands unchanged for this many frames in a row are kept in the layer; the layer is drawn
-// again when this many more than it holds have settled, so a change far down does not redraw it.
-constexpr int kSettledFrames = 30;
-constexpr std::size_t kLeastLayer = 4;
 
 bool same_rect(const SDL_Rect& a, const SDL_Rect& b) {
     return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
@@ -67,7 +63,12 @@ bool upper(engine::TextAlign a) {
 }  // namespace
 
 ScenePainter::ScenePainter(SDL_Renderer* renderer, PictureStore* store)
-    : renderer_(renderer), sprites_(renderer, fonts_, store), texts_(renderer, fonts_) {}
+    : renderer_(renderer), sprites_(renderer, fonts_, store), texts_(renderer, fonts_) {
+    // SDL's own renderer draws into a surface, which nothing but drawing changes.
+    SDL_RendererInfo info{};
+    output_kept_ =
+        SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 bool ScenePainter::Command::operator==(const Command& o) const {
     return texture == o.texture && same_rect(src, o.src) && dst.x == o.dst.x && dst.y == o.dst.y &&
@@ -76,7 +77,7 @@ bool ScenePainter::Command::operator==(const Command& o) const {
            text == o.text && clipped == o.clipped;
 }
 
-void ScenePainter::draw(const engine::Scene* scene, const std::vector<engine::GuiLabel>& labels,
+bool ScenePainter::draw(const engine::Scene* scene, const std::vector<engine::GuiLabel>& labels,
                         int screen_width, int screen_height) {
     int width = 0;
     int height = 0;
@@ -107,64 +108,144 @@ void ScenePainter::draw(const engine::Scene* scene, const std::vector<engine::Gu
             commands_[i].clipped = false;
         }
     }
-    present(canvas, width, height);
+    const bool changed = present(canvas, width, height);
     sprites_.end_frame();
     texts_.end_frame();
+    return changed;
 }
 
-void ScenePainter::present(const SDL_Rect& canvas, int width, int height) {
-    ages_.resize(commands_.size(), 0);
-    // Leading commands the same as the frame before (the layer holds some of those, as it was
-    // drawn from them), and those settled for long.
-    std::size_t unchanged = 0;
-    std::size_t settled = 0;
-    for (std::size_t i = 0; i < commands_.size(); ++i) {
-        ages_[i] =
-            i < last_commands_.size() && commands_[i] == last_commands_[i] ? ages_[i] + 1 : 0;
-        unchanged += unchanged == i && ages_[i] > 0 ? 1 : 0;
-        settled += settled == i && ages_[i] >= kSettledFrames ? 1 : 0;
-    }
-    const bool layer_holds = layer_ && layer_count_ > 0 && layer_count_ <= unchanged &&
-                             width == layer_width_ && height == layer_height_ &&
-                             same_rect(canvas, layer_canvas_);
-    if (!layer_holds || settled >= layer_count_ + kLeastLayer) {
-        layer_count_ = 0;
-        if (settled >= kLeastLayer && draw_layer(settled, canvas, width, height)) {
-            layer_count_ = settled;
-        }
-    }
-    std::size_t first = 0;
-    if (layer_count_ > 0) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        SDL_SetTextureBlendMode(layer_.get(), SDL_BLENDMODE_NONE);
-        SDL_RenderCopy(renderer_, layer_.get(), nullptr, nullptr);
-        first = layer_count_;
+bool ScenePainter::present(const SDL_Rect& canvas, int width, int height) {
+    const bool frame_kept = !output_kept_ && keep_frame(width, height);
+    // Without a place that keeps the frame, every frame is drawn whole.
+    const bool whole = redraw_ || (!output_kept_ && !frame_kept) || width != drawn_width_ ||
+                       height != drawn_height_ || !same_rect(canvas, drawn_canvas_);
+    Damage damage(width, height);
+    if (whole) {
+        damage.add_all();
     } else {
-        draw_background(canvas);
+        find_damage(damage, canvas, width, height);
     }
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    bool clipped = false;
-    for (std::size_t i = first; i < commands_.size(); ++i) {
-        run(commands_[i], canvas, clipped);
+    if (damage.empty()) {
+        last_commands_.swap(commands_);
+        return false;
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (frame_kept) {
+        SDL_SetRenderTarget(renderer_, frame_.get());
+    }
+    for (const SDL_Rect& area : damage.rects()) {
+        draw_area(area, canvas);
+    }
+    changed_ = damage.rects();
+    if (frame_kept) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, frame_.get(), nullptr, nullptr);
+        changed_.assign(1, SDL_Rect{0, 0, width, height});
+    }
     last_commands_.swap(commands_);
+    drawn_width_ = width;
+    drawn_height_ = height;
+    drawn_canvas_ = canvas;
+    redraw_ = false;
+    return true;
 }
 
-void ScenePainter::draw_background(const SDL_Rect& canvas) {
-    SDL_RenderSetClipRect(renderer_, nullptr);
+void ScenePainter::find_damage(Damage& damage, const SDL_Rect& canvas, int width,
+                               int height) const {
+    const SDL_Rect output{0, 0, width, height};
+    const auto mark = [&](const Command& c) {
+        // A pixel more all round, as in draw_area.
+        const SDL_Rect cover{
+            static_cast<int>(std::floor(c.dst.x)) - 1, static_cast<int>(std::floor(c.dst.y)) - 1,
+            static_cast<int>(std::ceil(c.dst.x + c.dst.w) - std::floor(c.dst.x)) + 2,
+            static_cast<int>(std::ceil(c.dst.y + c.dst.h) - std::floor(c.dst.y)) + 2};
+        SDL_Rect cut{};
+        if (SDL_IntersectRect(&cover, c.clipped ? &canvas : &output, &cut)) {
+            damage.add(cut);
+        }
+    };
+    // Walkers come and go in the middle of the frame: what leads and what trails the same is
+    // left alone, and between them the copies are paired up when as many are left on either
+    // side, or else all marked.
+    const std::vector<Command>& now = commands_;
+    const std::vector<Command>& before = last_commands_;
+    std::size_t lead = 0;
+    while (lead < now.size() && lead < before.size() && now[lead] == before[lead]) {
+        ++lead;
+    }
+    std::size_t trail = 0;
+    while (trail < now.size() - lead && trail < before.size() - lead &&
+           now[now.size() - 1 - trail] == before[before.size() - 1 - trail]) {
+        ++trail;
+    }
+    const std::size_t now_end = now.size() - trail;
+    const std::size_t before_end = before.size() - trail;
+    if (now_end - lead == before_end - lead) {
+        for (std::size_t i = lead; i < now_end; ++i) {
+            if (!(now[i] == before[i])) {
+                mark(now[i]);
+                mark(before[i]);
+            }
+        }
+        return;
+    }
+    for (std::size_t i = lead; i < now_end; ++i) {
+        mark(now[i]);
+    }
+    for (std::size_t i = lead; i < before_end; ++i) {
+        mark(before[i]);
+    }
+}
+
+bool ScenePainter::keep_frame(int width, int height) {
+    if (frame_ && width == frame_width_ && height == frame_height_) {
+        return true;
+    }
+    frame_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                   width, height));
+    frame_width_ = width;
+    frame_height_ = height;
+    // A new kept frame holds nothing yet.
+    redraw_ = true;
+    if (!frame_) {
+        return false;
+    }
+    // Copied one to one and opaque: neither filtering nor blending would change a pixel.
+    SDL_SetTextureBlendMode(frame_.get(), SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(frame_.get(), SDL_ScaleModeNearest);
+    return true;
+}
+
+void ScenePainter::draw_area(const SDL_Rect& area, const SDL_Rect& canvas) {
+    SDL_RenderSetClipRect(renderer_, &area);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
-    SDL_RenderClear(renderer_);
-    SDL_SetRenderDrawColor(renderer_, kCanvas.r, kCanvas.g, kCanvas.b, kCanvas.a);
-    SDL_RenderFillRect(renderer_, &canvas);
+    SDL_RenderFillRect(renderer_, &area);
+    SDL_Rect inside{};
+    const bool reaches_canvas = SDL_IntersectRect(&area, &canvas, &inside);
+    if (reaches_canvas) {
+        SDL_SetRenderDrawColor(renderer_, kCanvas.r, kCanvas.g, kCanvas.b, kCanvas.a);
+        SDL_RenderFillRect(renderer_, &inside);
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    // A pixel more all round, as renderers round a copy's corners each their own way.
+    const SDL_FRect reach{static_cast<float>(area.x - 1), static_cast<float>(area.y - 1),
+                          static_cast<float>(area.w + 2), static_cast<float>(area.h + 2)};
+    bool clipped = false;
+    for (const Command& c : commands_) {
+        SDL_FRect overlap{};
+        if ((c.clipped && !reaches_canvas) || !SDL_IntersectFRect(&c.dst, &reach, &overlap)) {
+            continue;
+        }
+        if (c.clipped != clipped) {
+            clipped = c.clipped;
+            SDL_RenderSetClipRect(renderer_, clipped ? &inside : &area);
+        }
+        run(c);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
-void ScenePainter::run(const Command& c, const SDL_Rect& canvas, bool& clipped) {
-    if (c.clipped != clipped) {
-        clipped = c.clipped;
-        SDL_RenderSetClipRect(renderer_, clipped ? &canvas : nullptr);
-    }
+void ScenePainter::run(const Command& c) {
     if (!c.texture) {
         SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
         SDL_RenderFillRectF(renderer_, &c.dst);
@@ -178,29 +259,6 @@ void ScenePainter::run(const Command& c, const SDL_Rect& canvas, bool& clipped) 
     }
     SDL_SetTextureBlendMode(c.texture, c.blend);
     SDL_RenderCopyExF(renderer_, c.texture, &c.src, &c.dst, 0, nullptr, c.flip);
-}
-
-bool ScenePainter::draw_layer(std::size_t count, const SDL_Rect& canvas, int width, int height) {
-    if (!layer_ || width != layer_width_ || height != layer_height_) {
-        layer_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
-                                       width, height));
-        layer_width_ = width;
-        layer_height_ = height;
-    }
-    if (!layer_ || SDL_SetRenderTarget(renderer_, layer_.get()) != 0) {
-        layer_.reset();
-        return false;
-    }
-    draw_background(canvas);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    bool clipped = false;
-    for (std::size_t i = 0; i < count; ++i) {
-        run(commands_[i], canvas, clipped);
-    }
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderTarget(renderer_, nullptr);
-    layer_canvas_ = canvas;
-    return true;
 }
 
 void ScenePainter::draw_tree(const engine::GameObject& object, const ViewMapping& mapping) {

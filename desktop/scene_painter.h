@@ -1,10 +1,11 @@
 // Draws a scene through its main camera, letterboxed, and the immediate-mode labels on top;
-// what has stayed the same for a while is kept drawn in a texture of its own.
+// the frame is kept drawn in a texture of its own and only what changed is drawn again.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "desktop/damage.h"
 #include "desktop/fonts.h"
 #include "desktop/sprite_cache.h"
 #include "desktop/text_cache.h"
@@ -22,9 +23,23 @@ class ScenePainter {
     explicit ScenePainter(SDL_Renderer* renderer, PictureStore* store = nullptr);
 
     // Draws one frame on the whole output. Only reads the scene. Labels are in the pixels of a
-    // screen of `screen_width` × `screen_height` and are scaled to the output.
-    void draw(const engine::Scene* scene, const std::vector<engine::GuiLabel>& labels,
+    // screen of `screen_width` × `screen_height` and are scaled to the output. False when the
+    // frame is the one drawn before, pixel for pixel: then the output is left as it is and
+    // need not be presented.
+    bool draw(const engine::Scene* scene, const std::vector<engine::GuiLabel>& labels,
               int screen_width, int screen_height);
+    // The next frame is drawn whole and onto the output, changed or not: the output's pixels,
+    // or the kept frame's, were lost (the window was uncovered, the renderer's targets reset).
+    void redraw() { redraw_ = true; }
+    // Whether the output still holds the last frame when the next is drawn, so that only what
+    // changed is drawn onto it; otherwise the frame is kept in a texture and copied whole onto
+    // the output. Set from the start for SDL's own renderer.
+    // The rects of the output the last draw changed, when it returned true.
+    const std::vector<SDL_Rect>& changed() const { return changed_; }
+    void set_output_kept(bool kept) {
+        output_kept_ = kept;
+        redraw_ = true;
+    }
     // While the window is being resized pictures are painted at rounded sizes, reused from
     // frame to frame; once it settles they are painted at their exact sizes again.
     void set_resizing(bool resizing) { resizing_ = resizing; }
@@ -66,13 +81,17 @@ class ScenePainter {
     // asked when it must, its words whole), cut to the rect with some room for descenders; an
     // empty rect anchors the text at its corner instead.
     void draw_text(std::string_view text, const TextStyle& style, const SDL_FRect& rect);
-    // Carries out the frame's commands, from the kept layer where it still holds.
-    void present(const SDL_Rect& canvas, int width, int height);
-    // The bars and the empty canvas the frame starts from.
-    void draw_background(const SDL_Rect& canvas);
-    void run(const Command& command, const SDL_Rect& canvas, bool& clipped);
-    // Draws the first `count` commands into the layer; false when the layer cannot be made.
-    bool draw_layer(std::size_t count, const SDL_Rect& canvas, int width, int height);
+    // Carries out the frame's commands where they differ from the frame before, onto the
+    // output or into the kept frame copied onto it; false when nothing differs.
+    bool present(const SDL_Rect& canvas, int width, int height);
+    // Where this frame's commands draw otherwise than the last frame's did.
+    void find_damage(Damage& damage, const SDL_Rect& canvas, int width, int height) const;
+    // The kept frame for an output of this size; false when the renderer cannot draw into one.
+    // A new one must be drawn whole.
+    bool keep_frame(int width, int height);
+    // The bars, the empty canvas and every command that reaches into `area`, cut to it.
+    void draw_area(const SDL_Rect& area, const SDL_Rect& canvas);
+    void run(const Command& command);
 
     SDL_Renderer* renderer_;
     Fonts fonts_;
@@ -83,15 +102,18 @@ class ScenePainter {
     // The typed text and its caret, kept between frames.
     std::string caret_text_;
     std::vector<Command> commands_;
+    // The commands the kept frame was drawn from.
     std::vector<Command> last_commands_;
-    // For each command, the frames in a row it has stayed the same.
-    std::vector<int> ages_;
-    // The first `layer_count_` commands as drawn into the layer, with the frame's bars.
-    TextureHandle layer_;
-    std::size_t layer_count_ = 0;
-    SDL_Rect layer_canvas_{};
-    int layer_width_ = 0;
-    int layer_height_ = 0;
+    bool output_kept_ = false;
+    TextureHandle frame_;
+    int frame_width_ = 0;
+    int frame_height_ = 0;
+    // What the last drawn frame was drawn for.
+    SDL_Rect drawn_canvas_{};
+    int drawn_width_ = 0;
+    int drawn_height_ = 0;
+    bool redraw_ = true;
+    std::vector<SDL_Rect> changed_;
 };
 
 }  // namespace desktop

@@ -13,6 +13,7 @@
 
 #include "desktop/front_end.h"
 #include "desktop/picture_store.h"
+#include "desktop/presenter.h"
 #include "desktop/scene_painter.h"
 #include "desktop/sdl_handles.h"
 #include "desktop/shortcuts.h"
@@ -32,6 +33,8 @@ constexpr float kLongestFrame = 0.1f;
 // another window has the focus it is drawn at this pace too.
 constexpr Uint32 kMinimisedFrameMs = 100;
 constexpr int kUnfocusedFrameRate = 10;
+// The refresh rate of a display that does not say its own.
+constexpr int kAssumedRefreshRate = 60;
 constexpr int64_t kMousePointer = std::numeric_limits<int64_t>::min();
 // A window whose size has not changed for this long is taken to be done resizing.
 constexpr Uint32 kResizeSettleMs = 300;
@@ -81,6 +84,31 @@ std::optional<PictureStore> picture_store(engine::Log& log) {
     return std::optional<PictureStore>(std::in_place, *folder, log);
 }
 
+// Whether the renderer is OpenGL and its implementation draws with the processor.
+bool opengl_on_the_processor(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 ||
+        !std::string_view(info.name).starts_with("opengl")) {
+        return false;
+    }
+    // The renderer's context is the current one; GL_RENDERER names the implementation.
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = get_string ? get_string(kGlRenderer) : nullptr;
+    if (!name) {
+        return false;
+    }
+    const std::string_view gl(reinterpret_cast<const char*>(name));
+    for (const std::string_view software :
+         {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+        if (gl.find(software) != std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
 class WindowLoop {
   public:
     WindowLoop(engine::Engine& engine, SDL_Window* window, SDL_Renderer* renderer,
@@ -88,10 +116,13 @@ class WindowLoop {
         : engine_(engine),
           window_(window),
           renderer_(renderer),
+          presenter_(window, renderer, opengl_on_the_processor(renderer)),
           pictures_(picture_store(engine.log())),
           painter_(renderer, pictures_ ? &*pictures_ : nullptr),
           show_fps_(options.show_fps),
-          started_(options.started) {}
+          started_(options.started) {
+        painter_.set_output_kept(presenter_.keeps_output());
+    }
 
     int run() {
         const Uint64 frequency = SDL_GetPerformanceFrequency();
@@ -123,23 +154,25 @@ class WindowLoop {
             notice_scene_change();
             painter_.set_resizing(SDL_GetTicks() - last_resize_ms_ < kResizeSettleMs);
             const engine::Application& app = engine_.application();
-            painter_.draw(engine_.scene(), engine_.gui_labels(), app.screen_width,
-                          app.screen_height);
-            SDL_RenderPresent(renderer_);
-            if (!first_frame_shown_) {
+            // A frame the same as the one on screen is not presented again.
+            const bool changed = painter_.draw(engine_.scene(), engine_.gui_labels(),
+                                               app.screen_width, app.screen_height);
+            const bool refresh_waited = changed && presenter_.present(painter_.changed());
+            if (changed && !first_frame_shown_) {
                 first_frame_shown_ = true;
                 const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
                     std::chrono::steady_clock::now() - started_);
                 engine_.log().debug("first frame after " + std::to_string(waited.count()) + " ms");
             }
-            pace(frame_start, frequency);
+            pace(frame_start, frequency, refresh_waited);
         }
     }
 
   private:
     // Honours the game's target frame rate: sleep out the rest of the frame, or leave the
-    // pace to the display's refresh when the game asks for -1.
-    void pace(Uint64 frame_start, Uint64 frequency) {
+    // pace to the display's refresh when the game asks for -1 (a frame whose present did not
+    // wait for the refresh sleeps out one instead).
+    void pace(Uint64 frame_start, Uint64 frequency, bool waited) {
         int target = engine_.time().target_frame_rate;
         if (!focused_ && (target <= 0 || target > kUnfocusedFrameRate)) {
             target = kUnfocusedFrameRate;
@@ -149,14 +182,27 @@ class WindowLoop {
             vsync_ = vsync;
             SDL_RenderSetVSync(renderer_, vsync ? 1 : 0);
         }
-        if (target <= 0) {
+        if (target <= 0 && waited) {
             return;
+        }
+        if (target <= 0) {
+            target = refresh_rate();
         }
         const Uint64 period = frequency / static_cast<Uint64>(target);
         const Uint64 spent = SDL_GetPerformanceCounter() - frame_start;
         if (spent < period) {
             SDL_Delay(static_cast<Uint32>((period - spent) * 1000 / frequency));
         }
+    }
+
+    int refresh_rate() const {
+        SDL_DisplayMode mode{};
+        const int display = SDL_GetWindowDisplayIndex(window_);
+        if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 &&
+            mode.refresh_rate > 0) {
+            return mode.refresh_rate;
+        }
+        return kAssumedRefreshRate;
     }
 
     void update_screen_size() {
@@ -197,6 +243,11 @@ class WindowLoop {
                     if (!window_event(e.window)) {
                         return false;
                     }
+                    break;
+                case SDL_RENDER_TARGETS_RESET:
+                case SDL_RENDER_DEVICE_RESET:
+                    // The kept frame's pixels are gone with the renderer's targets.
+                    painter_.redraw();
                     break;
                 case SDL_KEYDOWN:
                     key(e.key);
@@ -243,6 +294,10 @@ class WindowLoop {
             case SDL_WINDOWEVENT_SIZE_CHANGED:
                 last_resize_ms_ = SDL_GetTicks();
                 break;
+            case SDL_WINDOWEVENT_EXPOSED:
+                // The window's pixels were lost; a still frame would not bring them back.
+                painter_.redraw();
+                break;
             case SDL_WINDOWEVENT_MINIMIZED:
             case SDL_WINDOWEVENT_HIDDEN:
                 if (!minimised_) {
@@ -253,6 +308,7 @@ class WindowLoop {
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_MAXIMIZED:
             case SDL_WINDOWEVENT_SHOWN:
+                painter_.redraw();
                 if (minimised_) {
                     minimised_ = false;
                     engine_.send_pause(false);
@@ -422,6 +478,7 @@ class WindowLoop {
     engine::Engine& engine_;
     SDL_Window* window_;
     SDL_Renderer* renderer_;
+    Presenter presenter_;
     std::optional<PictureStore> pictures_;
     ScenePainter painter_;
     SoundBoard sounds_;
@@ -471,27 +528,7 @@ bool software_opengl_asked() {
 }
 
 bool drawn_by_the_processor(SDL_Renderer* renderer) {
-    SDL_RendererInfo info{};
-    if (player_picked_renderer() || SDL_GetRendererInfo(renderer, &info) != 0 ||
-        !std::string_view(info.name).starts_with("opengl")) {
-        return false;
-    }
-    // The renderer's context is the current one; GL_RENDERER names the implementation.
-    using GetString = const unsigned char* (*)(unsigned int);
-    constexpr unsigned int kGlRenderer = 0x1F01;
-    const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    const unsigned char* name = get_string ? get_string(kGlRenderer) : nullptr;
-    if (!name) {
-        return false;
-    }
-    const std::string_view gl(reinterpret_cast<const char*>(name));
-    for (const std::string_view software :
-         {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
-        if (gl.find(software) != std::string_view::npos) {
-            return true;
-        }
-    }
-    return false;
+    return !player_picked_renderer() && opengl_on_the_processor(renderer);
 }
 
 }  // namespace

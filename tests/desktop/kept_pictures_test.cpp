@@ -1,11 +1,12 @@
 // Pictures kept between frames and between runs draw exactly what painting afresh draws: the
-// picture files on disk, checked whole when read, and the layer of what has stayed the same.
+// picture files on disk, checked whole when read, and the frame drawn again only where it changed.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -128,28 +129,71 @@ TEST_F(KeptPicturesTest, APictureAskedAtAnotherSizeIsNotTakenFromTheFile) {
     EXPECT_EQ(capture.error_lines().size(), 1u);
 }
 
-TEST_F(KeptPicturesTest, AStillStreetDrawnFromItsLayerIsTheFrameDrawnAfresh) {
-    const std::vector<uint8_t> still = fresh_frame();
+TEST_F(KeptPicturesTest, AFrameDrawnOverTheLastOneWhereItChangedIsTheFrameDrawnAfresh) {
     desktop::SurfaceHandle surface = new_surface();
     desktop::RendererHandle renderer(SDL_CreateSoftwareRenderer(surface.get()));
     desktop::ScenePainter painter(renderer.get());
-    // Long enough for the layer to be drawn and then used.
-    for (int i = 0; i < 40; ++i) {
-        draw(painter, renderer.get());
-    }
-    EXPECT_EQ(bytes_of(*surface), still);
+    const auto draw_once = [&] {
+        const bool changed =
+            painter.draw(engine_.scene(), engine_.gui_labels(), kKeptWidth, kKeptHeight);
+        SDL_RenderFlush(renderer.get());
+        return changed;
+    };
+    ASSERT_TRUE(draw_once()) << "the first frame is drawn whole";
+    EXPECT_EQ(bytes_of(*surface), fresh_frame());
+    EXPECT_FALSE(draw_once()) << "a still street draws nothing again";
 
-    // A change early in the frame (the shop's tint) is drawn at once, and again once the layer
-    // takes it in.
-    engine_.scene()->find("Shop")->get<engine::Image>()->color = {0.5f, 1, 0.5f, 1};
-    const std::vector<uint8_t> changed = fresh_frame();
-    ASSERT_NE(changed, still);
-    draw(painter, renderer.get());
-    EXPECT_EQ(bytes_of(*surface), changed);
-    for (int i = 0; i < 40; ++i) {
-        draw(painter, renderer.get());
+    engine::Scene& scene = *engine_.scene();
+    engine::GameObject* leaving = scene.find("Shopper11");
+    ASSERT_NE(leaving, nullptr);
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"a walker steps on",
+         [&] {
+             engine::Transform& t = scene.find("Shopper5")->transform();
+             t.local_position.x += 37;
+         }},
+        {"two walkers step at once, far apart",
+         [&] {
+             scene.find("Shopper8")->transform().local_position.x -= 20;
+             scene.find("Shopper9")->transform().local_position.x += 20;
+         }},
+        {"a walker leaves the street", [&] { leaving->set_active(false); }},
+        {"a walker comes back", [&] { leaving->set_active(true); }},
+        {"a shop under the walkers is tinted",
+         [&] {
+             scene.find("Shop")->get<engine::Image>()->color = {0.5f, 1, 0.5f, 1};
+         }},
+        {"the money counts up",
+         [&] { scene.find("MoneyText")->get<engine::Text>()->text = "12346"; }},
+        {"the bar fills",
+         [&] { scene.find("Progress")->get<engine::Image>()->fill_amount = 0.8f; }},
+        {"a label is shown over the street",
+         [&] {
+             engine_.draw_label(
+                 {20, 30, 200, 40, "Saved", 24, {1, 1, 1, 1}, engine::TextAlign::MiddleLeft, true});
+         }},
+        {"the label goes", [&] { engine_.step(1.0f / 60); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        const std::vector<uint8_t> fresh = fresh_frame();
+        ASSERT_NE(bytes_of(*surface), fresh) << "the change shows";
+        EXPECT_TRUE(draw_once());
+        EXPECT_EQ(bytes_of(*surface), fresh);
+        EXPECT_FALSE(draw_once());
+        EXPECT_EQ(bytes_of(*surface), fresh);
     }
-    EXPECT_EQ(bytes_of(*surface), changed);
+
+    // Pixels lost under the painter come back when it is told to draw the frame whole.
+    SDL_FillRect(surface.get(), nullptr, 0);
+    painter.redraw();
+    EXPECT_TRUE(draw_once());
+    EXPECT_EQ(bytes_of(*surface), fresh_frame());
 }
 
 }  // namespace
