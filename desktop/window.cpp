@@ -33,6 +33,13 @@ constexpr float kLongestFrame = 0.1f;
 // another window has the focus it is drawn at this pace too.
 constexpr Uint32 kMinimisedFrameMs = 100;
 constexpr int kUnfocusedFrameRate = 10;
+// A town left alone changes only as its walkers stride, which reads smoothly drawn at this pace
+// and costs a fraction of drawing every frame; for a while after the player's last input every
+// frame is drawn, so a tap and what it opens answer at once. A little slack lets a frame that
+// comes a hair early count.
+constexpr Uint32 kIdleDrawMs = 50;
+constexpr Uint32 kLivelyMs = 1500;
+constexpr Uint32 kDrawSlackMs = 4;
 // The refresh rate of a display that does not say its own.
 constexpr int kAssumedRefreshRate = 60;
 constexpr int64_t kMousePointer = std::numeric_limits<int64_t>::min();
@@ -153,10 +160,8 @@ class WindowLoop {
             }
             notice_scene_change();
             painter_.set_resizing(SDL_GetTicks() - last_resize_ms_ < kResizeSettleMs);
-            const engine::Application& app = engine_.application();
             // A frame the same as the one on screen is not presented again.
-            const bool changed = painter_.draw(engine_.scene(), engine_.gui_labels(),
-                                               app.screen_width, app.screen_height);
+            const bool changed = draw_due() && draw();
             const bool refresh_waited = changed && presenter_.present(painter_.changed());
             if (changed && !first_frame_shown_) {
                 first_frame_shown_ = true;
@@ -169,6 +174,22 @@ class WindowLoop {
     }
 
   private:
+    bool draw_due() const {
+        const Uint32 now = SDL_GetTicks();
+        return now - last_input_ms_ < kLivelyMs ||
+               now - last_drawn_ms_ + kDrawSlackMs >= kIdleDrawMs;
+    }
+
+    bool draw() {
+        const engine::Application& app = engine_.application();
+        if (!painter_.draw(engine_.scene(), engine_.gui_labels(), app.screen_width,
+                           app.screen_height)) {
+            return false;
+        }
+        last_drawn_ms_ = SDL_GetTicks();
+        return true;
+    }
+
     // Honours the game's target frame rate: sleep out the rest of the frame, or leave the
     // pace to the display's refresh when the game asks for -1 (a frame whose present did not
     // wait for the refresh sleeps out one instead).
@@ -236,6 +257,9 @@ class WindowLoop {
     bool drain_events() {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
+            if (from_the_player(e.type)) {
+                last_input_ms_ = SDL_GetTicks();
+            }
             switch (e.type) {
                 case SDL_QUIT:
                     return false;
@@ -285,6 +309,24 @@ class WindowLoop {
             }
         }
         return true;
+    }
+
+    static bool from_the_player(Uint32 type) {
+        switch (type) {
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+            case SDL_TEXTINPUT:
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+            case SDL_MOUSEMOTION:
+            case SDL_MOUSEWHEEL:
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION:
+                return true;
+            default:
+                return false;
+        }
     }
 
     bool window_event(const SDL_WindowEvent& w) {
@@ -496,6 +538,9 @@ class WindowLoop {
     int drag_rows_ = 0;
     // Unsigned time wraps, so "one settle ago" is long enough ago from the first frame.
     Uint32 last_resize_ms_ = SDL_GetTicks() - kResizeSettleMs;
+    // The town starts left alone, its first frame due at once.
+    Uint32 last_input_ms_ = SDL_GetTicks() - kLivelyMs;
+    Uint32 last_drawn_ms_ = SDL_GetTicks() - kIdleDrawMs;
     int output_width_ = 0;
     int output_height_ = 0;
 };
@@ -548,6 +593,10 @@ int run_window(engine::Engine& engine, const WindowOptions& options) {
         std::cerr << kNoDisplay << "\n";
         return 1;
     }
+    // An OpenGL on the processor (Mesa's llvmpipe) starts a drawing thread per core by default;
+    // the window's frames are a few small rects, which two threads draw with less handing over
+    // than fifteen. The player's own LP_NUM_THREADS stands.
+    setenv("LP_NUM_THREADS", "2", 0);
     RendererHandle renderer;
     if (!software_opengl_asked()) {
         renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED));
