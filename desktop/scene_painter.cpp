@@ -64,6 +64,12 @@ bool upper(engine::TextAlign a) {
 
 ScenePainter::ScenePainter(SDL_Renderer* renderer, PictureStore* store)
     : renderer_(renderer), sprites_(renderer, fonts_, store), texts_(renderer, fonts_) {
+    // Textures are made with the filter the renderer's hint asks for.
+    const char* quality = SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY);
+    const std::string_view asked = quality ? quality : "";
+    scaled_copies_ = asked == "1" || asked == "linear" ? SDL_ScaleModeLinear
+                     : asked == "2" || asked == "best" ? SDL_ScaleModeBest
+                                                       : SDL_ScaleModeNearest;
     // SDL's own renderer draws into a surface, which nothing but drawing changes.
     SDL_RendererInfo info{};
     output_kept_ =
@@ -216,22 +222,34 @@ bool ScenePainter::keep_frame(int width, int height) {
 }
 
 void ScenePainter::draw_area(const SDL_Rect& area, const SDL_Rect& canvas) {
-    SDL_RenderSetClipRect(renderer_, &area);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
-    SDL_RenderFillRect(renderer_, &area);
     SDL_Rect inside{};
     const bool reaches_canvas = SDL_IntersectRect(&area, &canvas, &inside);
-    if (reaches_canvas) {
-        SDL_SetRenderDrawColor(renderer_, kCanvas.r, kCanvas.g, kCanvas.b, kCanvas.a);
-        SDL_RenderFillRect(renderer_, &inside);
+    // Whatever lies under the last opaque picture that fills the area is hidden by it, so the
+    // area is drawn from there up (on a street, from the street picture).
+    std::size_t first = commands_.size();
+    while (first > 0 && !covers(commands_[first - 1], area, canvas)) {
+        --first;
+    }
+    if (first == 0) {
+        SDL_RenderSetClipRect(renderer_, &area);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
+        SDL_RenderFillRect(renderer_, &area);
+        if (reaches_canvas) {
+            SDL_SetRenderDrawColor(renderer_, kCanvas.r, kCanvas.g, kCanvas.b, kCanvas.a);
+            SDL_RenderFillRect(renderer_, &inside);
+        }
+    } else {
+        --first;
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     // A pixel more all round, as renderers round a copy's corners each their own way.
     const SDL_FRect reach{static_cast<float>(area.x - 1), static_cast<float>(area.y - 1),
                           static_cast<float>(area.w + 2), static_cast<float>(area.h + 2)};
     bool clipped = false;
-    for (const Command& c : commands_) {
+    SDL_RenderSetClipRect(renderer_, &area);
+    for (std::size_t i = first; i < commands_.size(); ++i) {
+        const Command& c = commands_[i];
         SDL_FRect overlap{};
         if ((c.clipped && !reaches_canvas) || !SDL_IntersectFRect(&c.dst, &reach, &overlap)) {
             continue;
@@ -245,6 +263,25 @@ void ScenePainter::draw_area(const SDL_Rect& area, const SDL_Rect& canvas) {
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
+bool ScenePainter::covers(const Command& c, const SDL_Rect& area, const SDL_Rect& canvas) {
+    if (!c.texture || c.text || c.blend != SDL_BLENDMODE_NONE) {
+        return false;
+    }
+    const SDL_Rect placed{static_cast<int>(c.dst.x), static_cast<int>(c.dst.y),
+                          static_cast<int>(c.dst.w), static_cast<int>(c.dst.h)};
+    // Only a copy on whole pixels lands alike on every renderer.
+    if (static_cast<float>(placed.x) != c.dst.x || static_cast<float>(placed.y) != c.dst.y ||
+        static_cast<float>(placed.w) != c.dst.w || static_cast<float>(placed.h) != c.dst.h) {
+        return false;
+    }
+    SDL_Rect reached{};
+    SDL_Rect cut = placed;
+    if (c.clipped && !SDL_IntersectRect(&placed, &canvas, &cut)) {
+        return false;
+    }
+    return SDL_IntersectRect(&cut, &area, &reached) && same_rect(reached, area);
+}
+
 void ScenePainter::run(const Command& c) {
     if (!c.texture) {
         SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
@@ -253,6 +290,18 @@ void ScenePainter::run(const Command& c) {
     }
     SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
     SDL_SetTextureAlphaMod(c.texture, c.color.a);
+    // A copy of a texel to a pixel reads the same filtered or not, and filtering costs an
+    // OpenGL on the processor dearly; a scaled copy keeps the renderer's filter.
+    const bool one_to_one = c.src.w == static_cast<int>(c.dst.w) &&
+                            c.src.h == static_cast<int>(c.dst.h) &&
+                            std::floor(c.dst.x) == c.dst.x && std::floor(c.dst.y) == c.dst.y &&
+                            std::floor(c.dst.w) == c.dst.w && std::floor(c.dst.h) == c.dst.h;
+    const SDL_ScaleMode mode = one_to_one ? SDL_ScaleModeNearest : scaled_copies_;
+    SDL_ScaleMode now = mode;
+    SDL_GetTextureScaleMode(c.texture, &now);
+    if (now != mode) {
+        SDL_SetTextureScaleMode(c.texture, mode);
+    }
     if (c.text) {
         SDL_RenderCopyF(renderer_, c.texture, &c.src, &c.dst);
         return;

@@ -91,6 +91,8 @@ class ScenePainter {
     bool keep_frame(int width, int height);
     // The bars, the empty canvas and every command that reaches into `area`, cut to it.
     void draw_area(const SDL_Rect& area, const SDL_Rect& canvas);
+    // Whether the command's opaque picture fills `area` whole.
+    static bool covers(const Command& command, const SDL_Rect& area, const SDL_Rect& canvas);
     void run(const Command& command);
 
     SDL_Renderer* renderer_;
@@ -104,6 +106,8 @@ class ScenePainter {
     std::vector<Command> commands_;
     // The commands the kept frame was drawn from.
     std::vector<Command> last_commands_;
+    // The filter for copies that scale their texture.
+    SDL_ScaleMode scaled_copies_ = SDL_ScaleModeNearest;
     bool output_kept_ = false;
     TextureHandle frame_;
     int frame_width_ = 0;

@@ -1,4 +1,6 @@
 // The game in a resizable window: window events to the engine, taps, pacing, sounds, drawing.
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -40,6 +42,8 @@ constexpr int kUnfocusedFrameRate = 10;
 constexpr Uint32 kIdleDrawMs = 50;
 constexpr Uint32 kLivelyMs = 1500;
 constexpr Uint32 kDrawSlackMs = 4;
+// Freed memory the process keeps for the next frame rather than giving it back at once.
+constexpr int kKeptFreeBytes = 16 << 20;
 // The refresh rate of a display that does not say its own.
 constexpr int kAssumedRefreshRate = 60;
 constexpr int64_t kMousePointer = std::numeric_limits<int64_t>::min();
@@ -129,6 +133,12 @@ class WindowLoop {
           show_fps_(options.show_fps),
           started_(options.started) {
         painter_.set_output_kept(presenter_.keeps_output());
+        if (opengl_on_the_processor(renderer)) {
+            // Such an OpenGL frees a frame's working memory once the frame is drawn, at the top
+            // of the heap, which the C library would give back to the system every time only
+            // to fault it in afresh for the next frame.
+            mallopt(M_TRIM_THRESHOLD, kKeptFreeBytes);
+        }
     }
 
     int run() {
