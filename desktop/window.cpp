@@ -344,7 +344,9 @@ class WindowLoop {
             case SDL_WINDOWEVENT_CLOSE:
                 return false;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
+                // A window being resized is drawn at every frame, as under the player's hand.
                 last_resize_ms_ = SDL_GetTicks();
+                last_input_ms_ = last_resize_ms_;
                 break;
             case SDL_WINDOWEVENT_EXPOSED:
                 // The window's pixels were lost; a still frame would not bring them back.
