@@ -109,6 +109,7 @@ class WindowLoop {
                                                      static_cast<double>(frequency));
             last = now;
             engine_.step(std::min(elapsed, kLongestFrame));
+            sounds_.catch_up();
             for (const std::string& clip : engine_.take_sounds()) {
                 sounds_.play(clip);
             }
