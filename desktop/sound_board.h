@@ -2,20 +2,21 @@
 #pragma once
 
 #include <future>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
-#include "desktop/sdl_handles.h"
+struct Mix_Chunk;
 
 namespace desktop {
 
 class SoundBoard {
   public:
-    // Starts opening the sound device on a thread of its own: a sound server can take a tenth of
-    // a second to answer, and the window's first frame does not wait for it. Without a device
-    // every play is silent.
+    // Starts opening the sound device on a thread of its own: SDL_mixer and its dozen libraries
+    // load there, and a sound server can take a tenth of a second to answer, none of which the
+    // window's first frame waits for. Without the mixer or a device every play is silent.
     SoundBoard();
     // Waits for the device's opening to end, then closes it.
     ~SoundBoard();
@@ -30,15 +31,19 @@ class SoundBoard {
     // Plays the held clips if the device has opened since; called once a frame.
     void catch_up();
 
+    // SDL_mixer's calls the board makes, looked up when its library loads.
+    struct Mixer;
+
   private:
     // Whether the device's opening has ended, without waiting for it.
     bool settled();
     void play_now(const std::string& clip);
 
-    std::future<bool> opening_;
-    bool open_ = false;
+    std::future<std::unique_ptr<const Mixer>> opening_;
+    // Null until the device is open, and without one.
+    std::unique_ptr<const Mixer> mixer_;
     std::vector<std::string> held_;
-    std::unordered_map<std::string, ChunkHandle> chunks_;
+    std::unordered_map<std::string, Mix_Chunk*> chunks_;
 };
 
 }  // namespace desktop

@@ -1,5 +1,7 @@
 // The synthesised sounds, the sound board's silence without a device, and its opening in the
 // background.
+#include <SDL2/SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,7 +58,13 @@ TEST(Sounds, AClipAskedForWhileTheDeviceOpensStillPlays) {
         board.play("levelup");
         ASSERT_TRUE(board.open());
         board.catch_up();
-        EXPECT_EQ(Mix_Playing(-1), 1);
+        // The board loaded the mixer itself; its count of busy channels is the one to ask.
+        void* mixer = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+        ASSERT_NE(mixer, nullptr);
+        const auto playing = reinterpret_cast<int (*)(int)>(dlsym(mixer, "Mix_Playing"));
+        ASSERT_NE(playing, nullptr);
+        EXPECT_EQ(playing(-1), 1);
+        dlclose(mixer);
     }
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
     { desktop::SoundBoard let_go_at_once; }
