@@ -101,7 +101,6 @@ GameStart start_game(engine::Engine& engine, const Settings& settings, bool wind
     if (!start.online) {
         return failed(std::move(start), error);
     }
-    // Scripted runs keep their reminders in the data folder and leave the desktop's timers alone.
     if (icon.valid()) {
         start.icon = icon.get();
     }
