@@ -2,11 +2,12 @@
 // up, yet a failure reads as before, and a quit straight after the first frame still saves.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -87,19 +88,30 @@ int quit_after_first_frame(const std::string& args, std::string& err) {
         _exit(127);
     }
     close(out[1]);
-    FILE* lines = fdopen(out[0], "r");
-    char line[1024];
     bool shown = false;
-    while (lines && std::fgets(line, sizeof line, lines)) {
-        err += line;
+    // A game that never shows its frame is stopped rather than waited for without end.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    char chunk[1024];
+    while (true) {
+        pollfd ready{out[0], POLLIN, 0};
+        if (poll(&ready, 1, 100) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                break;
+            }
+            continue;
+        }
+        const ssize_t got = read(out[0], chunk, sizeof chunk);
+        if (got <= 0) {
+            break;
+        }
+        err.append(chunk, static_cast<std::size_t>(got));
         if (!shown && err.find("first frame after ") != std::string::npos) {
             shown = true;
             kill(pid, SIGTERM);
         }
     }
-    if (lines) {
-        std::fclose(lines);
-    }
+    close(out[0]);
     int status = 0;
     waitpid(pid, &status, 0);
     return shown && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
