@@ -53,7 +53,7 @@ std::unique_ptr<SoundBoard::Mixer> load_mixer() {
     return mixer;
 }
 
-std::unique_ptr<const SoundBoard::Mixer> open_device() {
+std::unique_ptr<const SoundBoard::Mixer> open_mixer() {
     std::unique_ptr<SoundBoard::Mixer> mixer = load_mixer();
     if (!mixer || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return nullptr;
@@ -63,6 +63,14 @@ std::unique_ptr<const SoundBoard::Mixer> open_device() {
         return nullptr;
     }
     mixer->allocate_channels(kChannels);
+    return mixer;
+}
+
+// Runs on the board's own thread, which SDL did not start: what SDL keeps for the thread (its
+// error text, set while it tries one sound driver after another) is let go as it ends.
+std::unique_ptr<const SoundBoard::Mixer> open_device() {
+    std::unique_ptr<const SoundBoard::Mixer> mixer = open_mixer();
+    SDL_TLSCleanup();
     return mixer;
 }
 
