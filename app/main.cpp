@@ -2,6 +2,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -9,11 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/data_root.h"
-#include "app/device_id.h"
+#include "app/game_start.h"
 #include "app/headless.h"
 #include "app/log_sinks.h"
-#include "app/online_services.h"
 #include "app/process_start.h"
 #include "app/save_commands.h"
 #include "app/script.h"
@@ -21,14 +20,10 @@
 #include "desktop/front_end.h"
 #include "desktop/share_sheet.h"
 #include "platform/engine.h"
-#include "scenes/advert_data.h"
 #include "scenes/online_objects.h"
-#include "scenes/town_data.h"
 #include "scenes/town_scene.h"
 #include "services/desktop_notify.h"
 #include "services/house_ads.h"
-#include "services/prefs_backups.h"
-#include "services/sqlite_prefs.h"
 
 namespace {
 
@@ -71,32 +66,6 @@ class EngineShutdown {
     engine::Engine& engine_;
 };
 
-// The store opened and passed its check: a copy of it now is a town known to be sound, which
-// the player can put back should the file later be damaged. A store with nothing in it yet has
-// nothing to keep, and would only push an older town out of the backups.
-void back_up_at_start(SqlitePrefs& prefs, const std::string& data_dir, engine::Log& log) {
-    std::vector<SqlitePrefs::StoredKey> keys;
-    std::string error;
-    if (!prefs.stored_keys(keys, error)) {
-        log.error("cannot back up the saved game: " + error);
-        return;
-    }
-    if (keys.empty()) {
-        return;
-    }
-    const std::optional<std::string> backup = add_backup(
-        data_dir,
-        [&prefs](const std::string& dest, std::string& write_error) {
-            return prefs.backup_to(dest, write_error);
-        },
-        error);
-    if (backup) {
-        log.debug("saved game backed up as " + *backup);
-    } else {
-        log.error("cannot back up the saved game: " + error);
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,45 +97,30 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const std::optional<std::string> data_root = find_data_root(settings.data_root, error);
-    TownData data;
-    AdvertsData adverts;
-    if (!data_root || !load_town_data(*data_root + "/data", data, error) ||
-        !load_advert_data(*data_root + "/data", adverts, error)) {
-        std::cerr << error << "\n";
-        return 1;
-    }
-
+    const bool windowed = !settings.headless && settings.screenshot.empty();
     engine::Engine engine;
     if (settings.verbose) {
         add_stderr_sink(engine.log());
     }
+    // SDL's video takes tens of milliseconds to come up, as long as the saved game and the
+    // server take to open: the window's start runs on this thread while they open on another.
+    // Nothing is reported before both are done, so a failure reads as it always did.
+    std::optional<desktop::Video> video;
+    GameStart start = [&] {
+        if (!windowed) {
+            return start_game(engine, settings, false);
+        }
+        std::future<GameStart> opening =
+            std::async(std::launch::async, [&] { return start_game(engine, settings, true); });
+        video.emplace();
+        return opening.get();
+    }();
+    if (start.exit_code != 0) {
+        std::cerr << start.error << "\n";
+        return start.exit_code;
+    }
     const std::string data_dir = resolve_data_dir(settings);
-    std::unique_ptr<SqlitePrefs> prefs = SqlitePrefs::open(
-        data_dir, error, [&engine](std::string_view line) { engine.log().error(line); });
-    if (!prefs) {
-        std::cerr << error << "\n";
-        return 1;
-    }
-    LogFile log_file(engine.log(), data_dir + "/shopstreet.log");
-    back_up_at_start(*prefs, data_dir, engine.log());
-    engine.services().prefs = prefs.get();
-    const std::optional<std::string> device_id = read_or_create_device_id(data_dir, error);
-    if (!device_id) {
-        std::cerr << error << "\n";
-        return 1;
-    }
-    engine.application().device_unique_identifier = *device_id;
-    // Up before the first scene is built, so that its login finds the server listening.
-    const std::unique_ptr<OnlineServices> online =
-        OnlineServices::start(engine,
-                              OnlineSettings{settings.server, settings.offline, settings.title_id,
-                                             data_dir, settings.service_time},
-                              error);
-    if (!online) {
-        std::cerr << error << "\n";
-        return 1;
-    }
+    AdvertsData& adverts = start.adverts;
     HouseAdsOptions ad_options{
         adverts.banner_lines, adverts.banner_seconds,
         adverts.video_lines,  adverts.video_seconds,
@@ -183,22 +137,12 @@ int main(int argc, char** argv) {
     // server: it goes first.
     const EngineShutdown shutdown_first(engine);
 
-    const bool windowed = !settings.headless && settings.screenshot.empty();
     // Scripted runs keep their reminders in the data folder and leave the desktop's timers alone.
-    std::string icon;
     std::unique_ptr<ProcessLauncher> launcher;
     if (windowed) {
-        // The installed game's own icon, painted once into the data directory for the reminders.
-        icon = data_dir + "/icon.png";
-        std::error_code exists_error;
-        if (!std::filesystem::exists(icon, exists_error) &&
-            !desktop::write_icon(icon, 256, error)) {
-            engine.log().error("cannot write the reminder icon " + icon + ": " + error);
-            icon.clear();
-        }
         launcher = std::make_unique<ProcessLauncher>();
     }
-    DesktopNotify notify(data_dir, icon, engine.log(), std::move(launcher));
+    DesktopNotify notify(data_dir, start.icon, engine.log(), std::move(launcher));
     engine.services().notify = &notify;
     engine.random().seed(windowed ? std::random_device{}() : settings.seed);
     const OnlineOptions online_options{settings.title_id, settings.privacy_url};
@@ -208,7 +152,7 @@ int main(int argc, char** argv) {
     town_options.store_app_id = settings.store_app_id;
     town_options.store_url =
         settings.store_host + "/store/apps/details?id=" + settings.store_app_id + "&hl=en";
-    register_town_scene(engine, std::move(data), town_options);
+    register_town_scene(engine, std::move(start.data), town_options);
     // The share button saves a picture in the headless driver too; web addresses go to the
     // desktop's opener only from the window, never from a script.
     desktop::DesktopShare share(engine);
@@ -257,5 +201,6 @@ int main(int argc, char** argv) {
     desktop::WindowOptions options;
     options.show_fps = settings.show_fps;
     options.started = started;
+    options.video = &*video;
     return desktop::run_window(engine, options);
 }

@@ -8,6 +8,20 @@
 
 namespace desktop {
 
+// SDL's video, up while this lives; SDL also turns SIGINT and SIGTERM into a quit event then.
+// The game brings it up while it opens its saved game, on another thread, so the two overlap.
+class Video {
+  public:
+    Video();
+    ~Video();
+    Video(const Video&) = delete;
+    Video& operator=(const Video&) = delete;
+    bool ok() const { return ok_; }
+
+  private:
+    bool ok_;
+};
+
 struct WindowOptions {
     int width = 540;
     int height = 960;
@@ -15,6 +29,8 @@ struct WindowOptions {
     bool show_fps = false;
     // When the game was started: the debug log says how long the first frame took from then.
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    // The video already up, or null for the window to bring up its own.
+    Video* video = nullptr;
 };
 
 // Runs the window until the game quits and returns the process exit code. Without a display it

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
 #include <SDL2/SDL_ttf.h>
 
 #include <memory>
@@ -15,7 +14,6 @@ struct SdlDeleter {
     void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
     void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
-    void operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }
 };
 
 using WindowHandle = std::unique_ptr<SDL_Window, SdlDeleter>;
@@ -23,7 +21,6 @@ using RendererHandle = std::unique_ptr<SDL_Renderer, SdlDeleter>;
 using TextureHandle = std::unique_ptr<SDL_Texture, SdlDeleter>;
 using SurfaceHandle = std::unique_ptr<SDL_Surface, SdlDeleter>;
 using FontHandle = std::unique_ptr<TTF_Font, SdlDeleter>;
-using ChunkHandle = std::unique_ptr<Mix_Chunk, SdlDeleter>;
 
 // Keeps SDL_ttf initialised while it lives; TTF_Init counts its users.
 class TtfSession {

@@ -50,20 +50,6 @@ constexpr int64_t kMousePointer = std::numeric_limits<int64_t>::min();
 // A window whose size has not changed for this long is taken to be done resizing.
 constexpr Uint32 kResizeSettleMs = 300;
 
-// Keeps SDL's video running while it lives. SDL also turns SIGINT and SIGTERM into a quit
-// event once video is up.
-class SdlVideo {
-  public:
-    SdlVideo() : ok_(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0) {}
-    ~SdlVideo() { SDL_Quit(); }
-    SdlVideo(const SdlVideo&) = delete;
-    SdlVideo& operator=(const SdlVideo&) = delete;
-    bool ok() const { return ok_; }
-
-  private:
-    bool ok_;
-};
-
 engine::GameObject* find_in(engine::GameObject& object, std::string_view name) {
     if (object.name() == name) {
         return &object;
@@ -157,6 +143,7 @@ class WindowLoop {
                                                      static_cast<double>(frequency));
             last = now;
             engine_.step(std::min(elapsed, kLongestFrame));
+            sounds_.catch_up();
             for (const std::string& clip : engine_.take_sounds()) {
                 sounds_.play(clip);
             }
@@ -590,8 +577,15 @@ bool drawn_by_the_processor(SDL_Renderer* renderer) {
 
 }  // namespace
 
+Video::Video() : ok_(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0) {}
+
+Video::~Video() {
+    SDL_Quit();
+}
+
 int run_window(engine::Engine& engine, const WindowOptions& options) {
-    SdlVideo video;
+    std::optional<Video> own_video;
+    const Video& video = options.video ? *options.video : own_video.emplace();
     if (!video.ok() || !shows_on_a_screen()) {
         std::cerr << kNoDisplay << "\n";
         return 1;
