@@ -183,10 +183,10 @@ struct SqliteServerStore::Writer {
           find_account(connection, kFindAccount),
           create_account(connection,
                          "INSERT INTO accounts(custom_id_hash, created_at) VALUES(?1, ?2) "
-                         "ON CONFLICT(custom_id_hash) DO NOTHING RETURNING player_id"),
+                         "ON CONFLICT(custom_id_hash) DO NOTHING"),
           add_session(connection,
                       "INSERT INTO sessions(secret_hash, player_id, expires_at) "
-                      "VALUES(?1, ?2, ?3) RETURNING session_id"),
+                      "VALUES(?1, ?2, ?3)"),
           oldest_kept(connection,
                       "SELECT session_id FROM sessions WHERE player_id = ?1 ORDER BY session_id "
                       "DESC LIMIT 1 OFFSET ?2 - 1"),
@@ -470,8 +470,9 @@ void SqliteServerStore::commit_logins(std::vector<PendingLogin>& batch) {
         } else {
             auto create = w.create_account.use();
             create.bind(1, bytes(request.custom_id)).bind(2, request.now);
-            if (create.step()) {
-                outcome.player_id = create.column_int(0);
+            create.step();
+            if (sqlite3_changes(w.connection.get()) == 1) {
+                outcome.player_id = sqlite3_last_insert_rowid(w.connection.get());
                 outcome.newly_created = true;
             } else {
                 // Another login of the same custom id created the account a moment ago.
@@ -486,7 +487,8 @@ void SqliteServerStore::commit_logins(std::vector<PendingLogin>& batch) {
         auto add = w.add_session.use();
         add.bind(1, bytes(request.secret)).bind(2, outcome.player_id).bind(3, request.expires_at);
         add.step();
-        outcome.session_id = add.column_int(0);
+        // The new row's id without RETURNING, which SQLite gathers in a table of its own first.
+        outcome.session_id = sqlite3_last_insert_rowid(w.connection.get());
         // Nearly every player has fewer sessions than the most kept: one look along the index
         // finds that, and only the others delete.
         int64_t kept_from = 0;
