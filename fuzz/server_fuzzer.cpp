@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,14 +49,25 @@ struct Server {
         std::filesystem::remove_all(dir, ignored);
     }
     void log_in() {
-        const server::ApiReply reply =
-            api->login("127.0.0.1", R"({"title_id": "shopstreet", "custom_id": "fuzz-player-0001",
-                             "create_account": true})");
+        server::HttpRequest request;
+        request.method = "POST";
+        request.target = "/api/v1/login";
+        request.remote_address = "127.0.0.1";
+        request.body = R"({"title_id": "shopstreet", "custom_id": "fuzz-player-0001",
+                           "create_account": true})";
+        const server::ApiReply reply = answer(request);
         if (reply.status != 200) {
             std::abort();
         }
         authorization =
             "Bearer " + nlohmann::json::parse(reply.body).at("session_ticket").get<std::string>();
+    }
+
+    // A login is answered from the store's own thread: the call waits for it.
+    server::ApiReply answer(const server::HttpRequest& request) {
+        std::promise<server::ApiReply> reply;
+        server::route(*api, request, [&](server::ApiReply given) { reply.set_value(given); });
+        return reply.get_future().get();
     }
 
     std::filesystem::path dir;
@@ -90,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         request.authorization = server.authorization;
     }
 
-    const server::ApiReply reply = server::route(*server.api, request);
+    const server::ApiReply reply = server.answer(request);
     if (reply.status < 200 || reply.status > 599) {
         std::abort();
     }

@@ -277,33 +277,63 @@ ApiReply Api::time_of_day() const {
                     utc_time_of_day(now) + ":" + std::to_string(unix_seconds(now)), 0};
 }
 
-ApiReply Api::login(std::string_view address, std::string_view body) {
+LoginRequest Api::login_request(std::string_view address, std::string_view body,
+                                std::string& secret) {
+    const auto now = options_.clock();
+    if (const auto wait = logins_.acquire(address, now)) {
+        throw Refusal{429, "TooManyRequests", "too many logins from this address; try again later",
+                      *wait};
+    }
+    const json request = parse_object(body);
+    if (required_string(request, "title_id") != options_.title_id) {
+        throw invalid("title_id does not name this game");
+    }
+    const std::string& custom_id = required_string(request, "custom_id");
+    if (!is_valid_custom_id(custom_id)) {
+        throw invalid("custom_id must be 10 to 128 printable ASCII characters without spaces");
+    }
+    bool create = false;
+    if (const auto it = request.find("create_account"); it != request.end()) {
+        if (!it->is_boolean()) {
+            throw invalid("create_account must be true or false");
+        }
+        create = it->get<bool>();
+    }
+    secret = new_secret();
+    return LoginRequest{sha256(custom_id),
+                        create,
+                        sha256(secret),
+                        unix_seconds(now),
+                        unix_seconds(now) + session_seconds_,
+                        kMaxSessionsPerPlayer};
+}
+
+void Api::login(std::string_view address, std::string_view body, Respond respond) {
+    std::optional<LoginRequest> request;
+    std::string secret;
+    ApiReply refused = guarded("login", [&] {
+        request = login_request(address, body, secret);
+        return ApiReply{};
+    });
+    if (!request) {
+        respond(std::move(refused));
+        return;
+    }
+    // The reply waits for the session to be stored; the thread that read the request goes on.
+    store_.log_in_later(*request,
+                        [this, expires_at = request->expires_at, secret = std::move(secret),
+                         respond = std::move(respond)](std::optional<LoginOutcome> outcome,
+                                                       std::exception_ptr error) {
+                            respond(logged_in(expires_at, secret, outcome, error));
+                        });
+}
+
+ApiReply Api::logged_in(int64_t expires_at, const std::string& secret,
+                        const std::optional<LoginOutcome>& outcome, std::exception_ptr error) {
     return guarded("login", [&] {
-        const auto now = options_.clock();
-        if (const auto wait = logins_.acquire(address, now)) {
-            throw Refusal{429, "TooManyRequests",
-                          "too many logins from this address; try again later", *wait};
+        if (error) {
+            std::rethrow_exception(error);
         }
-        const json request = parse_object(body);
-        if (required_string(request, "title_id") != options_.title_id) {
-            throw invalid("title_id does not name this game");
-        }
-        const std::string& custom_id = required_string(request, "custom_id");
-        if (!is_valid_custom_id(custom_id)) {
-            throw invalid("custom_id must be 10 to 128 printable ASCII characters without spaces");
-        }
-        bool create = false;
-        if (const auto it = request.find("create_account"); it != request.end()) {
-            if (!it->is_boolean()) {
-                throw invalid("create_account must be true or false");
-            }
-            create = it->get<bool>();
-        }
-        const std::string secret = new_secret();
-        const int64_t expires_at = unix_seconds(now) + session_seconds_;
-        const LoginRequest login{sha256(custom_id), create,     sha256(secret),
-                                 unix_seconds(now), expires_at, kMaxSessionsPerPlayer};
-        const auto outcome = store_.log_in(login);
         if (!outcome) {
             throw Refusal{404, "AccountNotFound", "no account has this custom_id"};
         }

@@ -3,7 +3,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,7 +28,9 @@ class Api {
     Api(ServerStore& store, const ServerOptions& options);
 
     ApiReply time_of_day() const;
-    ApiReply login(std::string_view address, std::string_view body);
+    // Answers through `respond` once the session is stored, which may be on a thread of the
+    // store's own.
+    void login(std::string_view address, std::string_view body, Respond respond);
     // Ends the session of the ticket.
     ApiReply logout(std::string_view authorization);
     ApiReply account(std::string_view authorization);
@@ -41,6 +45,11 @@ class Api {
   private:
     template <class F>
     ApiReply guarded(std::string_view call, F&& work);
+    // The login's checks; its new session's secret is set in `secret`.
+    LoginRequest login_request(std::string_view address, std::string_view body,
+                               std::string& secret);
+    ApiReply logged_in(int64_t expires_at, const std::string& secret,
+                       const std::optional<LoginOutcome>& outcome, std::exception_ptr error);
     struct Caller {
         int64_t player_id = 0;
         int64_t session_id = 0;

@@ -94,12 +94,14 @@ void GameServer::start(const std::string& host, int port) {
     settings.finished = [operations = operations_.get()](const FinishedRequest& request) {
         operations->finished(request);
     };
-    auto http = std::make_unique<HttpServer>(
-        settings, [api = api_.get(), operations = operations_.get()](const HttpRequest& request) {
+    auto http =
+        std::make_unique<HttpServer>(settings, [api = api_.get(), operations = operations_.get()](
+                                                   const HttpRequest& request, Respond respond) {
             if (auto reply = operations->answer(request)) {
-                return std::move(*reply);
+                respond(std::move(*reply));
+            } else {
+                route(*api, request, std::move(respond));
             }
-            return route(*api, request);
         });
     try {
         http->start(host, port);

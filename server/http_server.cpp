@@ -1,6 +1,7 @@
 // HTTP/1.1 over Boost.Beast on a few Asio threads: every connection waits without holding a thread.
 #include "server/http_server.h"
 
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -11,6 +12,8 @@
 #include <boost/beast/ssl.hpp>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -71,6 +74,70 @@ struct Shared {
             per_address.erase(it);
         }
     }
+
+    // Counts a request handed to the handler; false once the server stops, when none is.
+    bool begin_answer() {
+        std::lock_guard lock(answers_mutex);
+        if (stopping) {
+            return false;
+        }
+        ++unanswered;
+        return true;
+    }
+
+    void end_answer() {
+        std::lock_guard lock(answers_mutex);
+        if (--unanswered == 0) {
+            answered.notify_all();
+        }
+    }
+
+    // Takes no more requests to the handler and waits for those it has to be answered: their
+    // answers go through the io contexts, which must still run.
+    void stop_answering() {
+        std::unique_lock lock(answers_mutex);
+        stopping = true;
+        answered.wait(lock, [this] { return unanswered == 0; });
+    }
+
+    std::mutex answers_mutex;
+    std::condition_variable answered;
+    int unanswered = 0;
+    bool stopping = false;
+};
+
+// A request handed to the handler and not answered yet. Its answer is sent on the connection's
+// own thread; a request left unanswered when the last copy of its respond goes gets a 500.
+template <class Connection>
+class Unanswered {
+  public:
+    explicit Unanswered(std::shared_ptr<Connection> connection)
+        : connection_(std::move(connection)) {}
+    ~Unanswered() {
+        if (!answered_) {
+            give(error_reply(500, "InternalError", "the server could not complete the request"));
+        }
+        // The connection is let go before the server may stop, which destroys its io context.
+        const std::shared_ptr<Shared> shared = connection_->shared();
+        connection_.reset();
+        shared->end_answer();
+    }
+    Unanswered(const Unanswered&) = delete;
+    Unanswered& operator=(const Unanswered&) = delete;
+
+    void give(ApiReply reply) {
+        if (answered_.exchange(true)) {
+            return;
+        }
+        asio::dispatch(connection_->executor(),
+                       [connection = connection_, reply = std::move(reply)]() mutable {
+                           connection->send_answer(std::move(reply));
+                       });
+    }
+
+  private:
+    std::shared_ptr<Connection> connection_;
+    std::atomic<bool> answered_ = false;
 };
 
 template <class Stream>
@@ -115,6 +182,14 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
         } else {
             wait_for_request();
         }
+    }
+
+    const std::shared_ptr<Shared>& shared() const { return shared_; }
+    auto executor() { return stream_.get_executor(); }
+
+    void send_answer(ApiReply reply) {
+        const auto& request = parser_->get();
+        send(std::move(reply), request.version(), request.keep_alive());
     }
 
   private:
@@ -236,8 +311,13 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
         }
     }
 
+    // Nothing is read meanwhile: the next pipelined request waits in the buffer for this answer.
     void answer() {
         lowest().expires_never();
+        if (!shared_->begin_answer()) {
+            close();
+            return;
+        }
         auto& request = parser_->get();
         const HttpRequest in{view(request.method_string()),
                              view(request.target()),
@@ -245,14 +325,14 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
                              view(request[http::field::content_type]),
                              address_,
                              request.body()};
-        ApiReply reply;
+        auto unanswered = std::make_shared<Unanswered<Connection>>(this->shared_from_this());
+        Respond respond = [unanswered](ApiReply reply) { unanswered->give(std::move(reply)); };
         try {
-            reply = shared_->handler(in);
+            shared_->handler(in, respond);
         } catch (const std::exception& failure) {
             shared_->settings.log(std::string("internal error: ") + failure.what());
-            reply = error_reply(500, "InternalError", "the server could not complete the request");
+            respond(error_reply(500, "InternalError", "the server could not complete the request"));
         }
-        send(std::move(reply), request.version(), request.keep_alive());
     }
 
     void refuse(int status, std::string_view code, std::string_view message) {
@@ -483,6 +563,7 @@ void HttpServer::stop() {
     if (!state_) {
         return;
     }
+    state_->shared->stop_answering();
     for (auto& context : state_->contexts) {
         context->stop();
     }

@@ -11,7 +11,7 @@
 
 namespace server {
 
-// One request as the protocol sees it; the views live until the handler returns.
+// One request as the protocol sees it; the views live until the request is answered.
 struct HttpRequest {
     std::string_view method;
     // The path with its query, as sent.
@@ -22,7 +22,11 @@ struct HttpRequest {
     std::string_view body;
 };
 
-using HttpHandler = std::function<ApiReply(const HttpRequest&)>;
+// Answers a request through `respond`, before returning or later from any thread; only the first
+// answer counts, and a request whose every copy of `respond` is dropped unanswered gets a 500.
+// The connection reads its next request only once this one is answered, so that pipelined
+// requests are answered in order.
+using HttpHandler = std::function<void(const HttpRequest&, Respond respond)>;
 
 // An answered request, refusals of the HTTP layer included: the target as sent (empty when the
 // head could not be read), the status and the time from its head to its answer.
@@ -64,7 +68,7 @@ class HttpServer {
     // std::runtime_error with a readable reason when it cannot.
     void start(const std::string& host, int port);
     int port() const { return port_; }
-    // Closes every connection at once; a handler already running finishes first.
+    // Closes every connection at once; a request already handed to the handler is answered first.
     void stop();
 
   private:

@@ -1,6 +1,7 @@
 // A reply of the game's protocol as the HTTP layer sends it, and the JSON form of every refusal.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,6 +18,9 @@ struct ApiReply {
     // Further header fields, such as Allow or WWW-Authenticate.
     std::vector<std::pair<std::string, std::string>> headers = {};
 };
+
+// Hands a reply back to the request it answers, from any thread.
+using Respond = std::function<void(ApiReply)>;
 
 // The body {"error": CODE, "message": TEXT} with the given status.
 ApiReply error_reply(int status, std::string_view code, std::string_view message);

@@ -104,31 +104,14 @@ QueryParams parse_query(std::string_view query) {
     return params;
 }
 
-ApiReply route(Api& api, const HttpRequest& request) {
-    const std::size_t question = request.target.find('?');
-    const std::string_view path = request.target.substr(0, question);
-    const std::string_view query = question == std::string_view::npos
-                                       ? std::string_view{}
-                                       : request.target.substr(question + 1);
-    const auto found = std::find_if(kRoutes.begin(), kRoutes.end(),
-                                    [&](const Route& route) { return route.path == path; });
-    if (found == kRoutes.end()) {
-        return Api::error(404, "NotFound", "no such endpoint");
-    }
-    if (request.method != found->method) {
-        ApiReply reply = Api::error(405, "MethodNotAllowed",
-                                    std::string(path) + " takes " + std::string(found->method));
-        reply.headers.emplace_back("Allow", std::string(found->method));
-        return reply;
-    }
-    if (found->method == "POST" && !is_json(request.content_type)) {
-        return Api::error(415, "UnsupportedMediaType", "the body must be application/json");
-    }
-    switch (found->call) {
+namespace {
+
+ApiReply answer_at_once(Api& api, Call call, const HttpRequest& request, std::string_view query) {
+    switch (call) {
         case Call::Time:
             return api.time_of_day();
         case Call::Login:
-            return api.login(request.remote_address, request.body);
+            break;
         case Call::Logout:
             return api.logout(request.authorization);
         case Call::Account:
@@ -143,6 +126,38 @@ ApiReply route(Api& api, const HttpRequest& request) {
             return api.leaderboard_place(request.authorization, parse_query(query));
     }
     return Api::error(404, "NotFound", "no such endpoint");
+}
+
+// 404 for an unknown path, 405 for a known one asked with another method.
+ApiReply refusal(std::string_view path, const Route* found) {
+    if (!found) {
+        return Api::error(404, "NotFound", "no such endpoint");
+    }
+    ApiReply reply = Api::error(405, "MethodNotAllowed",
+                                std::string(path) + " takes " + std::string(found->method));
+    reply.headers.emplace_back("Allow", std::string(found->method));
+    return reply;
+}
+
+}  // namespace
+
+void route(Api& api, const HttpRequest& request, Respond respond) {
+    const std::size_t question = request.target.find('?');
+    const std::string_view path = request.target.substr(0, question);
+    const std::string_view query = question == std::string_view::npos
+                                       ? std::string_view{}
+                                       : request.target.substr(question + 1);
+    const auto found = std::find_if(kRoutes.begin(), kRoutes.end(),
+                                    [&](const Route& route) { return route.path == path; });
+    if (found == kRoutes.end() || request.method != found->method) {
+        respond(refusal(path, found == kRoutes.end() ? nullptr : &*found));
+    } else if (found->method == "POST" && !is_json(request.content_type)) {
+        respond(Api::error(415, "UnsupportedMediaType", "the body must be application/json"));
+    } else if (found->call == Call::Login) {
+        api.login(request.remote_address, request.body, std::move(respond));
+    } else {
+        respond(answer_at_once(api, found->call, request, query));
+    }
 }
 
 }  // namespace server

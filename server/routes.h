@@ -10,8 +10,9 @@
 namespace server {
 
 // Unknown paths give 404, a known path with another method 405 with Allow, a body of any type
-// but JSON 415; everything else goes to its call of the Api.
-ApiReply route(Api& api, const HttpRequest& request);
+// but JSON 415; everything else goes to its call of the Api. The answer goes to `respond`: at once,
+// or for a login once its session is stored.
+void route(Api& api, const HttpRequest& request, Respond respond);
 
 // The path of every call, for counting requests by route.
 std::span<const std::string_view> known_paths();

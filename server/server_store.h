@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -32,6 +34,10 @@ struct LoginOutcome {
     // Names the new session; the ticket carries it beside the secret.
     int64_t session_id = 0;
 };
+
+// Told of a login once its session is stored: the outcome as log_in gives it, or the failure that
+// log_in would have thrown.
+using LoginDone = std::function<void(std::optional<LoginOutcome>, std::exception_ptr)>;
 
 struct AccountRecord {
     int64_t player_id = 0;
@@ -79,6 +85,18 @@ class ServerStore {
     // Finds the account of the custom id, creating it when asked and absent, and opens a session
     // for it; nullopt when it is absent and was not to be created.
     virtual std::optional<LoginOutcome> log_in(const LoginRequest& request) = 0;
+    // The same login, told to `done` on this thread or another one once it is stored, so that the
+    // caller's thread may go on with other work meanwhile. This one calls log_in and then `done`.
+    virtual void log_in_later(const LoginRequest& request, LoginDone done) {
+        std::optional<LoginOutcome> outcome;
+        std::exception_ptr error;
+        try {
+            outcome = log_in(request);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done(std::move(outcome), error);
+    }
     // The player of a session whose secret matches and that is still valid at `now`.
     virtual std::optional<int64_t> session_player(int64_t session_id, const Digest& secret,
                                                   int64_t now) = 0;

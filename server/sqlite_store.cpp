@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <future>
 #include <stdexcept>
 
 #include "server/sqlite_db.h"
@@ -182,14 +183,15 @@ struct SqliteServerStore::Writer {
           find_account(connection, kFindAccount),
           create_account(connection,
                          "INSERT INTO accounts(custom_id_hash, created_at) VALUES(?1, ?2) "
-                         "ON CONFLICT(custom_id_hash) DO NOTHING RETURNING player_id"),
+                         "ON CONFLICT(custom_id_hash) DO NOTHING"),
           add_session(connection,
                       "INSERT INTO sessions(secret_hash, player_id, expires_at) "
-                      "VALUES(?1, ?2, ?3) RETURNING session_id"),
+                      "VALUES(?1, ?2, ?3)"),
+          oldest_kept(connection,
+                      "SELECT session_id FROM sessions WHERE player_id = ?1 ORDER BY session_id "
+                      "DESC LIMIT 1 OFFSET ?2 - 1"),
           trim_sessions(connection,
-                        "DELETE FROM sessions WHERE player_id = ?1 AND session_id <= (SELECT "
-                        "session_id FROM sessions WHERE player_id = ?1 ORDER BY session_id DESC "
-                        "LIMIT 1 OFFSET ?2)"),
+                        "DELETE FROM sessions WHERE player_id = ?1 AND session_id < ?2"),
           end_session(connection, "DELETE FROM sessions WHERE session_id = ?1"),
           sweep_sessions(connection,
                          "DELETE FROM sessions WHERE session_id IN (SELECT session_id FROM "
@@ -224,6 +226,7 @@ struct SqliteServerStore::Writer {
     Statement find_account;
     Statement create_account;
     Statement add_session;
+    Statement oldest_kept;
     Statement trim_sessions;
     Statement end_session;
     Statement sweep_sessions;
@@ -290,9 +293,23 @@ SqliteServerStore::SqliteServerStore(std::string path)
         },
         this);
     checkpointer_ = std::thread([this] { checkpoint_until_stopped(); });
+    login_writer_ = std::thread([this] { log_in_until_stopped(); });
+    login_answerer_ = std::thread([this] { answer_until_stopped(); });
 }
 
 SqliteServerStore::~SqliteServerStore() {
+    {
+        std::lock_guard lock(logins_mutex_);
+        logins_stopping_ = true;
+    }
+    logins_waiting_.notify_one();
+    login_writer_.join();
+    {
+        std::lock_guard lock(answers_mutex_);
+        answers_stopping_ = true;
+    }
+    answers_waiting_.notify_one();
+    login_answerer_.join();
     {
         std::lock_guard lock(checkpoint_mutex_);
         stopping_ = true;
@@ -353,38 +370,54 @@ std::optional<int64_t> SqliteServerStore::find_account(const Digest& custom_id) 
 }
 
 struct SqliteServerStore::PendingLogin {
-    const LoginRequest& request;
+    LoginRequest request;
     std::optional<int64_t> known;
-    LoginOutcome outcome;
-    bool done = false;
-    // Set when this login's thread is to commit the next batch.
-    bool leads = false;
-    std::exception_ptr error;
-    // Each waiting login is woken alone, when it is done or leads: waking every waiting thread at
-    // each commit would keep most of them busy only to wait again.
-    std::condition_variable woken;
+    LoginDone done;
+    LoginOutcome outcome = {};
+    std::exception_ptr error = nullptr;
 };
 
 std::optional<LoginOutcome> SqliteServerStore::log_in(const LoginRequest& request) {
-    // Most logins are of players who already exist: find them without taking the writer.
-    const std::optional<int64_t> known = find_account(request.custom_id);
-    if (!known && !request.create_account) {
-        return std::nullopt;
-    }
+    std::promise<std::optional<LoginOutcome>> promise;
+    log_in_later(request, [&](std::optional<LoginOutcome> outcome, std::exception_ptr error) {
+        if (error) {
+            promise.set_exception(error);
+        } else {
+            promise.set_value(outcome);
+        }
+    });
+    return promise.get_future().get();
+}
 
-    // Logins that arrive while a commit is under way wait for it, then go together in the next
-    // one, committed by the first of them: one transaction for many sessions instead of one each.
-    PendingLogin login{request, known, {}, false, false, nullptr, {}};
-    std::unique_lock lock(batch_mutex_);
-    waiting_logins_.push_back(&login);
-    if (committing_) {
-        login.woken.wait(lock, [&] { return login.done || login.leads; });
-    } else {
-        committing_ = true;
-        login.leads = true;
+void SqliteServerStore::log_in_later(const LoginRequest& request, LoginDone done) {
+    // Most logins are of players who already exist: find them without taking the writer.
+    std::optional<int64_t> known;
+    try {
+        known = find_account(request.custom_id);
+    } catch (...) {
+        done(std::nullopt, std::current_exception());
+        return;
     }
-    if (login.leads) {
-        std::vector<PendingLogin*> batch;
+    if (!known && !request.create_account) {
+        done(std::nullopt, nullptr);
+        return;
+    }
+    {
+        std::lock_guard lock(logins_mutex_);
+        waiting_logins_.push_back({request, known, std::move(done)});
+    }
+    logins_waiting_.notify_one();
+}
+
+void SqliteServerStore::log_in_until_stopped() {
+    std::vector<PendingLogin> batch;
+    std::unique_lock lock(logins_mutex_);
+    for (;;) {
+        logins_waiting_.wait(lock, [this] { return !waiting_logins_.empty() || logins_stopping_; });
+        // Logins still waiting when the store closes are committed first.
+        if (waiting_logins_.empty()) {
+            return;
+        }
         batch.swap(waiting_logins_);
         lock.unlock();
         std::exception_ptr error;
@@ -393,41 +426,53 @@ std::optional<LoginOutcome> SqliteServerStore::log_in(const LoginRequest& reques
         } catch (...) {
             error = std::current_exception();
         }
-        lock.lock();
-        for (PendingLogin* pending : batch) {
-            pending->done = true;
-            pending->error = error;
-            if (pending != &login) {
-                pending->woken.notify_one();
+        {
+            std::lock_guard answers(answers_mutex_);
+            for (PendingLogin& login : batch) {
+                login.error = error;
+                committed_logins_.push_back(std::move(login));
             }
         }
-        if (waiting_logins_.empty()) {
-            committing_ = false;
-        } else {
-            waiting_logins_.front()->leads = true;
-            waiting_logins_.front()->woken.notify_one();
-        }
+        answers_waiting_.notify_one();
+        batch.clear();
+        lock.lock();
     }
-    if (login.error) {
-        std::rethrow_exception(login.error);
-    }
-    return login.outcome;
 }
 
-void SqliteServerStore::commit_logins(const std::vector<PendingLogin*>& batch) {
+void SqliteServerStore::answer_until_stopped() {
+    std::vector<PendingLogin> batch;
+    std::unique_lock lock(answers_mutex_);
+    for (;;) {
+        answers_waiting_.wait(lock,
+                              [this] { return !committed_logins_.empty() || answers_stopping_; });
+        if (committed_logins_.empty()) {
+            return;
+        }
+        batch.swap(committed_logins_);
+        lock.unlock();
+        for (PendingLogin& login : batch) {
+            login.done(login.error ? std::nullopt : std::optional(login.outcome), login.error);
+        }
+        batch.clear();
+        lock.lock();
+    }
+}
+
+void SqliteServerStore::commit_logins(std::vector<PendingLogin>& batch) {
     std::lock_guard lock(writer_mutex_);
     Writer& w = *writer_;
     Transaction transaction(w.connection);
-    for (PendingLogin* login : batch) {
-        const LoginRequest& request = login->request;
-        LoginOutcome& outcome = login->outcome;
-        if (login->known) {
-            outcome.player_id = *login->known;
+    for (PendingLogin& login : batch) {
+        const LoginRequest& request = login.request;
+        LoginOutcome& outcome = login.outcome;
+        if (login.known) {
+            outcome.player_id = *login.known;
         } else {
             auto create = w.create_account.use();
             create.bind(1, bytes(request.custom_id)).bind(2, request.now);
-            if (create.step()) {
-                outcome.player_id = create.column_int(0);
+            create.step();
+            if (sqlite3_changes(w.connection.get()) == 1) {
+                outcome.player_id = sqlite3_last_insert_rowid(w.connection.get());
                 outcome.newly_created = true;
             } else {
                 // Another login of the same custom id created the account a moment ago.
@@ -442,10 +487,24 @@ void SqliteServerStore::commit_logins(const std::vector<PendingLogin*>& batch) {
         auto add = w.add_session.use();
         add.bind(1, bytes(request.secret)).bind(2, outcome.player_id).bind(3, request.expires_at);
         add.step();
-        outcome.session_id = add.column_int(0);
-        auto trim = w.trim_sessions.use();
-        trim.bind(1, outcome.player_id).bind(2, static_cast<int64_t>(request.max_sessions));
-        trim.step();
+        // The new row's id without RETURNING, which SQLite gathers in a table of its own first.
+        outcome.session_id = sqlite3_last_insert_rowid(w.connection.get());
+        // Nearly every player has fewer sessions than the most kept: one look along the index
+        // finds that, and only the others delete.
+        int64_t kept_from = 0;
+        {
+            auto oldest = w.oldest_kept.use();
+            oldest.bind(1, outcome.player_id)
+                .bind(2, static_cast<int64_t>(std::max(request.max_sessions, 1)));
+            if (oldest.step()) {
+                kept_from = oldest.column_int(0);
+            }
+        }
+        if (kept_from > 0) {
+            auto trim = w.trim_sessions.use();
+            trim.bind(1, outcome.player_id).bind(2, kept_from);
+            trim.step();
+        }
         if (++w.logins_since_sweep >= kLoginsPerSweep) {
             w.logins_since_sweep = 0;
             auto sweep = w.sweep_sessions.use();

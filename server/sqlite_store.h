@@ -33,6 +33,9 @@ class SqliteServerStore : public ServerStore {
     ~SqliteServerStore() override;
 
     std::optional<LoginOutcome> log_in(const LoginRequest& request) override;
+    // Logins wait for a thread of the store's own, which commits all that are waiting at once;
+    // `done` is called on another thread of the store's once the commit is over.
+    void log_in_later(const LoginRequest& request, LoginDone done) override;
     std::optional<int64_t> session_player(int64_t session_id, const Digest& secret,
                                           int64_t now) override;
     void end_session(int64_t session_id) override;
@@ -64,7 +67,9 @@ class SqliteServerStore : public ServerStore {
     void forget_tops(const std::function<bool(const std::string& statistic,
                                               const std::vector<LeaderboardRow>& top)>& touches);
     std::optional<int64_t> find_account(const Digest& custom_id);
-    void commit_logins(const std::vector<PendingLogin*>& batch);
+    void commit_logins(std::vector<PendingLogin>& batch);
+    void log_in_until_stopped();
+    void answer_until_stopped();
     void checkpoint_until_stopped();
 
     std::string path_;
@@ -80,9 +85,20 @@ class SqliteServerStore : public ServerStore {
     std::mutex top_mutex_;
     std::unordered_map<std::string, std::shared_ptr<const std::vector<LeaderboardRow>>> tops_;
     uint64_t top_writes_ = 0;
-    std::mutex batch_mutex_;
-    std::vector<PendingLogin*> waiting_logins_;
-    bool committing_ = false;
+    // Logins that arrive while a commit is under way go together in the next one: one
+    // transaction for many sessions instead of one each.
+    std::mutex logins_mutex_;
+    std::condition_variable logins_waiting_;
+    std::vector<PendingLogin> waiting_logins_;
+    bool logins_stopping_ = false;
+    std::thread login_writer_;
+    // Committed logins are told on a thread of their own, so that the writer goes on to the next
+    // commit meanwhile.
+    std::mutex answers_mutex_;
+    std::condition_variable answers_waiting_;
+    std::vector<PendingLogin> committed_logins_;
+    bool answers_stopping_ = false;
+    std::thread login_answerer_;
     // The log is copied into the database file on a thread of its own, so that no request waits
     // for that copy and its flush to disk.
     std::mutex checkpoint_mutex_;
