@@ -105,9 +105,9 @@ TEST_F(ServerTest, ALyingContentLengthIsAnsweredWithoutReadingTheBody) {
         {"create_account", true}}.dump();
     expecting.send(head + "Expect: 100-continue\r\nContent-Length: " + std::to_string(body.size()) +
                    "\r\n\r\n");
-    EXPECT_EQ(statuses(expecting.read(std::chrono::milliseconds(300))), std::vector<int>{100});
+    EXPECT_EQ(statuses(expecting.read_answers(1)), std::vector<int>{100});
     expecting.send(body);
-    EXPECT_EQ(statuses(expecting.read(std::chrono::milliseconds(300))), std::vector<int>{200});
+    EXPECT_EQ(statuses(expecting.read_answers(1)), std::vector<int>{200});
 }
 
 TEST_F(ServerTest, PipelinedRequestsAreAnsweredInOrder) {
@@ -120,8 +120,7 @@ TEST_F(ServerTest, PipelinedRequestsAreAnsweredInOrder) {
                     std::to_string(login_body.size()) + "\r\n\r\n" + login_body +
                     "GET /api/v1/account HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " +
                     ticket + "\r\n\r\n");
-    EXPECT_EQ(statuses(connection.read(std::chrono::milliseconds(500))),
-              (std::vector<int>{200, 401, 404, 400, 200}));
+    EXPECT_EQ(statuses(connection.read_answers(5)), (std::vector<int>{200, 401, 404, 400, 200}));
     EXPECT_FALSE(connection.closed());
 }
 
@@ -132,8 +131,7 @@ TEST_F(ServerTest, OpenConnectionsPerAddressAreCapped) {
     for (int i = 0; i < 3; ++i) {
         held.push_back(std::make_unique<RawConnection>(port()));
         held.back()->send(kTimeRequest);
-        EXPECT_EQ(statuses(held.back()->read(std::chrono::milliseconds(300))),
-                  std::vector<int>{200});
+        EXPECT_EQ(statuses(held.back()->read_answers(1)), std::vector<int>{200});
     }
     RawConnection extra(port());
     extra.send(kTimeRequest);

@@ -44,7 +44,7 @@ TEST_F(ServerTest, PipelinedLoginsAreAnsweredInOrderBetweenTheOtherCalls) {
     connection.send(login_request("device-pipelined-a") + kTimeRequest +
                     login_request("device-pipelined-b") + login_request("device-pipelined-a") +
                     kTimeRequest);
-    const std::string stream = connection.read(std::chrono::milliseconds(500));
+    const std::string stream = connection.read_answers(5);
     ASSERT_EQ(statuses(stream), (std::vector<int>{200, 200, 200, 200, 200}));
     const auto answers = bodies(stream);
     ASSERT_EQ(answers.size(), 5u);

@@ -141,9 +141,55 @@ class RawConnection {
         }
     }
 
+    // What arrives until `count` whole answers are in, the server closes the connection or
+    // `limit` passes: a wait for answers that does not depend on how busy the machine is.
+    std::string read_answers(std::size_t count,
+                             std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        std::string out;
+        char buffer[4096];
+        while (whole_answers(out) < count) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd wait{fd_, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&wait, 1, static_cast<int>(left.count())) <= 0) {
+                return out;
+            }
+            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0) {
+                closed_ = true;
+                return out;
+            }
+            out.append(buffer, static_cast<std::size_t>(n));
+        }
+        return out;
+    }
+
     bool closed() const { return closed_; }
 
   private:
+    // Answers in `stream` whose head and whole body (by Content-Length) have arrived.
+    static std::size_t whole_answers(const std::string& stream) {
+        std::size_t count = 0;
+        std::size_t at = 0;
+        for (;;) {
+            const std::size_t head_end = stream.find("\r\n\r\n", at);
+            if (head_end == std::string::npos) {
+                return count;
+            }
+            std::size_t length = 0;
+            const std::size_t field = stream.find("Content-Length: ", at);
+            if (field != std::string::npos && field < head_end) {
+                length = std::stoul(stream.substr(field + 16));
+            }
+            if (stream.size() < head_end + 4 + length) {
+                return count;
+            }
+            ++count;
+            at = head_end + 4 + length;
+        }
+    }
+
     int fd_ = -1;
     bool connected_ = false;
     bool closed_ = false;
