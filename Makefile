@@ -86,7 +86,7 @@ bot-check: bootstrap build/CMakeCache.txt
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer, but for the
 # screenshot comparisons (the preset leaves them out): unoptimised and checked, the software
 # renderer takes minutes over them, and `make test` compares the same pictures. Only the test
-# programs and what they run are built, with line tables for the reports' stacks.
+# programs and what they run are built, by clang, with line tables for the reports' stacks.
 asan-test: bootstrap
 	cmake --preset asan-ubsan -DSHOPSTREET_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
 	cmake --build build-asan -j $(JOBS) --target tests
