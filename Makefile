@@ -84,20 +84,19 @@ bot-check: bootstrap build/CMakeCache.txt
 	./build/shopstreet-bot --minutes 30 --check data/README.md
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer, but for the
-# screenshot comparisons: unoptimised and checked, the software renderer takes minutes over
-# them, and `make test` compares the same pictures.
-ASAN_SKIP = ^[A-Za-z]*Screenshots?(Test)?\.
+# screenshot comparisons (the preset leaves them out): unoptimised and checked, the software
+# renderer takes minutes over them, and `make test` compares the same pictures. Only the test
+# programs and what they run are built, by clang, with line tables for the reports' stacks.
 asan-test: bootstrap
 	cmake --preset asan-ubsan -DSHOPSTREET_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
-	cmake --build build-asan -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  $(CTEST) --test-dir build-asan -E '$(ASAN_SKIP)'
+	cmake --build build-asan -j $(JOBS) --target tests
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 $(CTEST) --test-dir build-asan
 
 # The tests whose threads meet (the HTTP worker, the embedded server, the log sinks) under
 # ThreadSanitizer; only their test programs are built. A race ends the program that finds it.
 tsan-test: bootstrap
 	cmake --preset tsan -DSHOPSTREET_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
-	cmake --build build-tsan -j $(JOBS)
+	cmake --build build-tsan -j $(JOBS) --target tests
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(CTEST) --test-dir build-tsan -LE postgres
 
 # The fuzz targets of fuzz/ in a clang build of their own (build-fuzz, only the libraries they
