@@ -277,6 +277,15 @@ class SqliteServerStore::ReaderLease {
     std::unique_ptr<Reader> reader_;
 };
 
+// A login waiting for its commit. Complete before the constructor, which makes the queues.
+struct SqliteServerStore::PendingLogin {
+    LoginRequest request;
+    std::optional<int64_t> known;
+    LoginDone done;
+    LoginOutcome outcome = {};
+    std::exception_ptr error = nullptr;
+};
+
 SqliteServerStore::SqliteServerStore(std::string path)
     : path_(std::move(path)), lock_(path_), writer_(std::make_unique<Writer>(path_)) {
     writer_->connection.exec("PRAGMA wal_autocheckpoint = 0");
@@ -368,14 +377,6 @@ std::optional<int64_t> SqliteServerStore::find_account(const Digest& custom_id) 
     }
     return use.column_int(0);
 }
-
-struct SqliteServerStore::PendingLogin {
-    LoginRequest request;
-    std::optional<int64_t> known;
-    LoginDone done;
-    LoginOutcome outcome = {};
-    std::exception_ptr error = nullptr;
-};
 
 std::optional<LoginOutcome> SqliteServerStore::log_in(const LoginRequest& request) {
     std::promise<std::optional<LoginOutcome>> promise;
