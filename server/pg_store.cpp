@@ -82,7 +82,6 @@ constexpr const char* kTakeMigrationLock = "SELECT pg_advisory_lock(7270019001)"
 constexpr const char* kDropMigrationLock = "SELECT pg_advisory_unlock(7270019001)";
 
 // Reads within this many first rows of a leaderboard are cut from its kept top.
-constexpr int64_t kCachedTopRows = 100;
 
 // Expired sessions are swept a batch at a time, every so many logins, so no login waits long.
 constexpr int kLoginsPerSweep = 256;
@@ -195,16 +194,11 @@ void migrate(PgConnection& connection) {
     connection.exec(kDropMigrationLock);
 }
 
-bool holds(const std::vector<LeaderboardRow>& rows, int64_t player_id) {
-    return std::any_of(rows.begin(), rows.end(),
-                       [&](const LeaderboardRow& row) { return row.player_id == player_id; });
-}
-
 }  // namespace
 
 PgServerStore::PgServerStore(std::string conninfo, int connections,
                              std::chrono::milliseconds top_max_age)
-    : pool_(conninfo, kStatements, connections), top_max_age_(top_max_age) {
+    : pool_(conninfo, kStatements, connections), tops_(top_max_age) {
     // The migration runs on a connection of its own, before any statement is prepared.
     PgConnection connection(conninfo, {});
     migrate(connection);
@@ -293,8 +287,8 @@ NameChange PgServerStore::set_display_name(int64_t player_id, std::string_view n
         return NameChange::Stored;
     });
     if (change == NameChange::Stored) {
-        forget_tops([&](const std::string&, const std::vector<LeaderboardRow>& top) {
-            return holds(top, player_id);
+        tops_.forget([&](const std::string&, const std::vector<LeaderboardRow>& top) {
+            return TopRows::holds(top, player_id);
         });
     }
     return change;
@@ -323,11 +317,11 @@ void PgServerStore::set_statistics(int64_t player_id, std::span<const StatisticV
         db.run("set_statistics", {text(id), text(name_list), text(value_list)});
     });
     // A top changes when the player is in it or the new value reaches into it.
-    forget_tops([&](const std::string& statistic, const std::vector<LeaderboardRow>& top) {
+    tops_.forget([&](const std::string& statistic, const std::vector<LeaderboardRow>& top) {
         const auto value = latest.find(statistic);
         return value != latest.end() &&
-               (top.size() < static_cast<std::size_t>(kCachedTopRows) ||
-                value->second >= top.back().value || holds(top, player_id));
+               (top.size() < static_cast<std::size_t>(TopRows::kRows) ||
+                value->second >= top.back().value || TopRows::holds(top, player_id));
     });
 }
 
@@ -350,40 +344,10 @@ std::vector<LeaderboardRow> PgServerStore::read_rows(std::string_view statistic,
 
 std::vector<LeaderboardRow> PgServerStore::leaderboard(std::string_view statistic, int64_t start,
                                                        int max) {
-    if (start < 0 || max <= 0 || start + max > kCachedTopRows) {
-        return read_rows(statistic, start, max);
-    }
-    const auto now = std::chrono::steady_clock::now();
-    std::shared_ptr<const std::vector<LeaderboardRow>> top;
-    uint64_t writes = 0;
-    {
-        std::lock_guard lock(top_mutex_);
-        if (const auto it = tops_.find(std::string(statistic));
-            it != tops_.end() && now - it->second.read_at < top_max_age_) {
-            top = it->second.rows;
-        }
-        writes = top_writes_;
-    }
-    if (!top) {
-        top = std::make_shared<const std::vector<LeaderboardRow>>(
-            read_rows(statistic, 0, kCachedTopRows));
-        std::lock_guard lock(top_mutex_);
-        if (writes == top_writes_) {
-            tops_[std::string(statistic)] = {top, now};
-        }
-    }
-    const auto first = std::min(static_cast<std::size_t>(start), top->size());
-    const auto last = std::min(first + static_cast<std::size_t>(max), top->size());
-    return {top->begin() + static_cast<std::ptrdiff_t>(first),
-            top->begin() + static_cast<std::ptrdiff_t>(last)};
-}
-
-void PgServerStore::forget_tops(
-    const std::function<bool(const std::string&, const std::vector<LeaderboardRow>&)>& touches) {
-    std::lock_guard lock(top_mutex_);
-    ++top_writes_;
-    std::erase_if(tops_,
-                  [&](const auto& entry) { return touches(entry.first, *entry.second.rows); });
+    return tops_.page(statistic, start, max,
+                      [this](std::string_view name, int64_t from, int64_t count) {
+                          return read_rows(name, from, count);
+                      });
 }
 
 std::optional<LeaderboardPlace> PgServerStore::leaderboard_place(std::string_view statistic,

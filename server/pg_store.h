@@ -3,14 +3,11 @@
 
 #include <atomic>
 #include <chrono>
-#include <functional>
-#include <memory>
-#include <mutex>
 #include <string>
-#include <unordered_map>
 
 #include "server/pg_pool.h"
 #include "server/server_store.h"
+#include "server/top_rows.h"
 
 namespace server {
 
@@ -47,27 +44,13 @@ class PgServerStore : public ServerStore {
     static constexpr std::chrono::milliseconds kTopMaxAge{1000};
 
   private:
-    struct Top {
-        std::shared_ptr<const std::vector<LeaderboardRow>> rows;
-        std::chrono::steady_clock::time_point read_at;
-    };
-
     std::vector<LeaderboardRow> read_rows(std::string_view statistic, int64_t start, int64_t max);
-    // Forgets the kept tops a write through this store may have changed: `touches` says whether
-    // it changes a statistic's top rows.
-    void forget_tops(const std::function<bool(const std::string& statistic,
-                                              const std::vector<LeaderboardRow>& top)>& touches);
 
     PgPool pool_;
     std::atomic<int> logins_since_sweep_{0};
-    // The first rows of each statistic's leaderboard, which nearly every read asks for. Writes
-    // through other processes are not seen here, so a top is read again once older than
-    // `top_max_age_`. A read that began before a write through this store (`top_writes_` moved
-    // on) keeps its rows to itself: they may be from before that write.
-    const std::chrono::milliseconds top_max_age_;
-    std::mutex top_mutex_;
-    std::unordered_map<std::string, Top> tops_;
-    uint64_t top_writes_ = 0;
+    // Writes through other processes are not seen here, so the kept rows are read again once
+    // older than the store's top_max_age.
+    TopRows tops_;
 };
 
 }  // namespace server

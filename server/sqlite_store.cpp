@@ -126,7 +126,6 @@ constexpr int kCheckpointPages = 1000;
 constexpr auto kCheckpointInterval = std::chrono::seconds(5);
 
 // Reads within this many first rows of a leaderboard are cut from its cached top.
-constexpr int64_t kCachedTopRows = 100;
 
 // Expired sessions are swept a batch at a time, every so many logins, so no login waits long.
 constexpr int kLoginsPerSweep = 256;
@@ -151,11 +150,6 @@ constexpr const char* kLeaderboardPlace =
 
 std::span<const unsigned char> bytes(const Digest& digest) {
     return {digest.data(), digest.size()};
-}
-
-bool holds(const std::vector<LeaderboardRow>& rows, int64_t player_id) {
-    return std::any_of(rows.begin(), rows.end(),
-                       [&](const LeaderboardRow& row) { return row.player_id == player_id; });
 }
 
 void migrate(Connection& connection) {
@@ -557,8 +551,8 @@ NameChange SqliteServerStore::set_display_name(int64_t player_id, std::string_vi
         }
         throw;
     }
-    forget_tops([&](const std::string&, const std::vector<LeaderboardRow>& top) {
-        return holds(top, player_id);
+    tops_.forget([&](const std::string&, const std::vector<LeaderboardRow>& top) {
+        return TopRows::holds(top, player_id);
     });
     return NameChange::Stored;
 }
@@ -578,11 +572,11 @@ void SqliteServerStore::set_statistics(int64_t player_id, std::span<const Statis
     }
     transaction.commit();
     // A top changes when the player is in it or the new value reaches into it.
-    forget_tops([&](const std::string& statistic, const std::vector<LeaderboardRow>& top) {
+    tops_.forget([&](const std::string& statistic, const std::vector<LeaderboardRow>& top) {
         return std::any_of(values.begin(), values.end(), [&](const StatisticValue& value) {
             return value.name == statistic &&
-                   (top.size() < static_cast<std::size_t>(kCachedTopRows) ||
-                    value.value >= top.back().value || holds(top, player_id));
+                   (top.size() < static_cast<std::size_t>(TopRows::kRows) ||
+                    value.value >= top.back().value || TopRows::holds(top, player_id));
         });
     });
 }
@@ -602,37 +596,10 @@ std::vector<LeaderboardRow> SqliteServerStore::read_rows(std::string_view statis
 
 std::vector<LeaderboardRow> SqliteServerStore::leaderboard(std::string_view statistic,
                                                            int64_t start, int max) {
-    if (start < 0 || max <= 0 || start + max > kCachedTopRows) {
-        return read_rows(statistic, start, max);
-    }
-    std::shared_ptr<const std::vector<LeaderboardRow>> top;
-    uint64_t writes = 0;
-    {
-        std::lock_guard lock(top_mutex_);
-        if (const auto it = tops_.find(std::string(statistic)); it != tops_.end()) {
-            top = it->second;
-        }
-        writes = top_writes_;
-    }
-    if (!top) {
-        top = std::make_shared<const std::vector<LeaderboardRow>>(
-            read_rows(statistic, 0, kCachedTopRows));
-        std::lock_guard lock(top_mutex_);
-        if (writes == top_writes_) {
-            tops_[std::string(statistic)] = top;
-        }
-    }
-    const auto first = std::min(static_cast<std::size_t>(start), top->size());
-    const auto last = std::min(first + static_cast<std::size_t>(max), top->size());
-    return {top->begin() + static_cast<std::ptrdiff_t>(first),
-            top->begin() + static_cast<std::ptrdiff_t>(last)};
-}
-
-void SqliteServerStore::forget_tops(
-    const std::function<bool(const std::string&, const std::vector<LeaderboardRow>&)>& touches) {
-    std::lock_guard lock(top_mutex_);
-    ++top_writes_;
-    std::erase_if(tops_, [&](const auto& entry) { return touches(entry.first, *entry.second); });
+    return tops_.page(statistic, start, max,
+                      [this](std::string_view name, int64_t from, int64_t count) {
+                          return read_rows(name, from, count);
+                      });
 }
 
 std::optional<LeaderboardPlace> SqliteServerStore::leaderboard_place(std::string_view statistic,
@@ -679,7 +646,7 @@ void SqliteServerStore::import_players(std::size_t count,
     }
     transaction.commit();
     w.connection.exec(kWriterCacheSize);
-    forget_tops([](const std::string&, const std::vector<LeaderboardRow>&) { return true; });
+    tops_.forget([](const std::string&, const std::vector<LeaderboardRow>&) { return true; });
 }
 
 }  // namespace server

@@ -8,11 +8,11 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 #include "server/server_store.h"
 #include "server/sqlite_db.h"
+#include "server/top_rows.h"
 
 namespace server {
 
@@ -62,10 +62,6 @@ class SqliteServerStore : public ServerStore {
 
     ReaderLease reader();
     std::vector<LeaderboardRow> read_rows(std::string_view statistic, int64_t start, int64_t max);
-    // Forgets the cached tops a write may have changed: `touches` says whether it changes a
-    // statistic's top rows.
-    void forget_tops(const std::function<bool(const std::string& statistic,
-                                              const std::vector<LeaderboardRow>& top)>& touches);
     std::optional<int64_t> find_account(const Digest& custom_id);
     void commit_logins(std::vector<PendingLogin>& batch);
     void log_in_until_stopped();
@@ -79,12 +75,8 @@ class SqliteServerStore : public ServerStore {
     std::unique_ptr<Writer> writer_;
     std::mutex readers_mutex_;
     std::vector<std::unique_ptr<Reader>> idle_readers_;
-    // The first rows of each statistic's leaderboard, which nearly every read asks for, kept
-    // until a write changes them. A read that began before a write (`top_writes_` moved on)
-    // keeps its rows to itself: they may be from before that write.
-    std::mutex top_mutex_;
-    std::unordered_map<std::string, std::shared_ptr<const std::vector<LeaderboardRow>>> tops_;
-    uint64_t top_writes_ = 0;
+    // Kept until a write changes them: this process is the only writer.
+    TopRows tops_;
     // Logins that arrive while a commit is under way go together in the next one: one
     // transaction for many sessions instead of one each.
     std::mutex logins_mutex_;

@@ -126,19 +126,9 @@ class RawConnection {
     // a byte; `closed()` then says which it was.
     std::string read(std::chrono::milliseconds quiet = std::chrono::seconds(5)) {
         std::string out;
-        char buffer[4096];
-        for (;;) {
-            pollfd wait{fd_, POLLIN, 0};
-            if (::poll(&wait, 1, static_cast<int>(quiet.count())) <= 0) {
-                return out;
-            }
-            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-            if (n <= 0) {
-                closed_ = true;
-                return out;
-            }
-            out.append(buffer, static_cast<std::size_t>(n));
+        while (receive(out, quiet)) {
         }
+        return out;
     }
 
     // What arrives until `count` whole answers are in, the server closes the connection or
@@ -147,20 +137,9 @@ class RawConnection {
                              std::chrono::milliseconds limit = std::chrono::seconds(10)) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         std::string out;
-        char buffer[4096];
-        while (whole_answers(out) < count) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            pollfd wait{fd_, POLLIN, 0};
-            if (left.count() <= 0 || ::poll(&wait, 1, static_cast<int>(left.count())) <= 0) {
-                return out;
-            }
-            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-            if (n <= 0) {
-                closed_ = true;
-                return out;
-            }
-            out.append(buffer, static_cast<std::size_t>(n));
+        while (whole_answers(out) < count &&
+               receive(out, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                deadline - std::chrono::steady_clock::now()))) {
         }
         return out;
     }
@@ -168,6 +147,22 @@ class RawConnection {
     bool closed() const { return closed_; }
 
   private:
+    // Appends what arrives within `wait`; false when nothing did or the server closed its side.
+    bool receive(std::string& out, std::chrono::milliseconds wait) {
+        pollfd ready{fd_, POLLIN, 0};
+        if (wait.count() <= 0 || ::poll(&ready, 1, static_cast<int>(wait.count())) <= 0) {
+            return false;
+        }
+        char buffer[4096];
+        const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+        if (n <= 0) {
+            closed_ = true;
+            return false;
+        }
+        out.append(buffer, static_cast<std::size_t>(n));
+        return true;
+    }
+
     // Answers in `stream` whose head and whole body (by Content-Length) have arrived.
     static std::size_t whole_answers(const std::string& stream) {
         std::size_t count = 0;
