@@ -5,8 +5,10 @@
 #include <chrono>
 #include <exception>
 #include <future>
+#include <limits>
 #include <stdexcept>
 
+#include "server/live_sessions.h"
 #include "server/sqlite_db.h"
 #include "server/validation.h"
 
@@ -114,6 +116,9 @@ constexpr Migration kMigrations[] = {
     END;
     )sql",
      rekey_names},
+    // A player's sessions are counted by the store's writer in memory instead: the index cost
+    // every login a random page written to the log.
+    {"DROP INDEX sessions_by_player;", nullptr},
 };
 
 constexpr int64_t kSchemaVersion = std::size(kMigrations);
@@ -181,15 +186,12 @@ struct SqliteServerStore::Writer {
           add_session(connection,
                       "INSERT INTO sessions(secret_hash, player_id, expires_at) "
                       "VALUES(?1, ?2, ?3)"),
-          oldest_kept(connection,
-                      "SELECT session_id FROM sessions WHERE player_id = ?1 ORDER BY session_id "
-                      "DESC LIMIT 1 OFFSET ?2 - 1"),
-          trim_sessions(connection,
-                        "DELETE FROM sessions WHERE player_id = ?1 AND session_id < ?2"),
-          end_session(connection, "DELETE FROM sessions WHERE session_id = ?1"),
+          end_session(connection, "DELETE FROM sessions WHERE session_id = ?1 RETURNING player_id"),
+          trim_session(connection, "DELETE FROM sessions WHERE session_id = ?1"),
           sweep_sessions(connection,
                          "DELETE FROM sessions WHERE session_id IN (SELECT session_id FROM "
-                         "sessions WHERE expires_at <= ?1 LIMIT 1000)"),
+                         "sessions WHERE expires_at <= ?1 LIMIT 1000) RETURNING player_id, "
+                         "session_id"),
           set_name(connection,
                    "UPDATE accounts SET display_name = ?2, name_key = ?3 WHERE player_id = ?1"),
           set_statistic(connection,
@@ -201,6 +203,18 @@ struct SqliteServerStore::Writer {
         auto use = last.use();
         use.step();
         next_update = use.column_int(0) + 1;
+        count_sessions();
+    }
+
+    // The sessions as the table holds them, after the start or a failed commit.
+    void count_sessions() {
+        live.clear();
+        Statement all(connection, "SELECT player_id, session_id FROM sessions");
+        auto use = all.use();
+        while (use.step()) {
+            live.add(use.column_int(0), use.column_int(1), std::numeric_limits<int>::max());
+        }
+        live_counted = true;
     }
 
     static Connection prepare(const std::string& path) {
@@ -220,14 +234,16 @@ struct SqliteServerStore::Writer {
     Statement find_account;
     Statement create_account;
     Statement add_session;
-    Statement oldest_kept;
-    Statement trim_sessions;
     Statement end_session;
+    Statement trim_session;
     Statement sweep_sessions;
     Statement set_name;
     Statement set_statistic;
     int64_t next_update = 1;
     int logins_since_sweep = 0;
+    LiveSessions live;
+    // False once a commit failed after the sessions in memory had changed.
+    bool live_counted = false;
 };
 
 struct SqliteServerStore::Reader {
@@ -456,6 +472,18 @@ void SqliteServerStore::answer_until_stopped() {
 void SqliteServerStore::commit_logins(std::vector<PendingLogin>& batch) {
     std::lock_guard lock(writer_mutex_);
     Writer& w = *writer_;
+    if (!w.live_counted) {
+        w.count_sessions();
+    }
+    try {
+        add_sessions(w, batch);
+    } catch (...) {
+        w.live_counted = false;
+        throw;
+    }
+}
+
+void SqliteServerStore::add_sessions(Writer& w, std::vector<PendingLogin>& batch) {
     Transaction transaction(w.connection);
     for (PendingLogin& login : batch) {
         const LoginRequest& request = login.request;
@@ -484,27 +512,19 @@ void SqliteServerStore::commit_logins(std::vector<PendingLogin>& batch) {
         add.step();
         // The new row's id without RETURNING, which SQLite gathers in a table of its own first.
         outcome.session_id = sqlite3_last_insert_rowid(w.connection.get());
-        // Nearly every player has fewer sessions than the most kept: one look along the index
-        // finds that, and only the others delete.
-        int64_t kept_from = 0;
-        {
-            auto oldest = w.oldest_kept.use();
-            oldest.bind(1, outcome.player_id)
-                .bind(2, static_cast<int64_t>(std::max(request.max_sessions, 1)));
-            if (oldest.step()) {
-                kept_from = oldest.column_int(0);
-            }
-        }
-        if (kept_from > 0) {
-            auto trim = w.trim_sessions.use();
-            trim.bind(1, outcome.player_id).bind(2, kept_from);
+        for (const int64_t ended :
+             w.live.add(outcome.player_id, outcome.session_id, request.max_sessions)) {
+            auto trim = w.trim_session.use();
+            trim.bind(1, ended);
             trim.step();
         }
         if (++w.logins_since_sweep >= kLoginsPerSweep) {
             w.logins_since_sweep = 0;
             auto sweep = w.sweep_sessions.use();
             sweep.bind(1, request.now);
-            sweep.step();
+            while (sweep.step()) {
+                w.live.remove(sweep.column_int(0), sweep.column_int(1));
+            }
         }
     }
     transaction.commit();
@@ -523,9 +543,17 @@ std::optional<int64_t> SqliteServerStore::session_player(int64_t session_id, con
 
 void SqliteServerStore::end_session(int64_t session_id) {
     std::lock_guard lock(writer_mutex_);
-    auto use = writer_->end_session.use();
+    Writer& w = *writer_;
+    auto use = w.end_session.use();
     use.bind(1, session_id);
-    use.step();
+    if (!use.step()) {
+        return;
+    }
+    const int64_t player_id = use.column_int(0);
+    // The delete commits when the statement is done.
+    while (use.step()) {
+    }
+    w.live.remove(player_id, session_id);
 }
 
 std::optional<AccountRecord> SqliteServerStore::account(int64_t player_id) {

@@ -64,6 +64,7 @@ class SqliteServerStore : public ServerStore {
     std::vector<LeaderboardRow> read_rows(std::string_view statistic, int64_t start, int64_t max);
     std::optional<int64_t> find_account(const Digest& custom_id);
     void commit_logins(std::vector<PendingLogin>& batch);
+    static void add_sessions(Writer& writer, std::vector<PendingLogin>& batch);
     void log_in_until_stopped();
     void answer_until_stopped();
     void checkpoint_until_stopped();

@@ -191,6 +191,17 @@ TEST_P(StoreTest, LogoutEndsTheTicketAndAPlayerKeepsFiveSessions) {
     EXPECT_EQ(post("/api/v1/logout", json::object()).status, 401);
     EXPECT_EQ(get("/api/v1/account", tickets[4]).status, 200);
     EXPECT_EQ(get("/api/v1/account", other).status, 200);
+
+    // After a restart the sessions are counted again, the ended ones left out: four live ones and
+    // a new login make five, and one more login ends the oldest.
+    start();
+    const std::string sixth = login("device-sessions-01");
+    EXPECT_EQ(get("/api/v1/account", tickets[1]).status, 200);
+    const std::string seventh = login("device-sessions-01");
+    EXPECT_EQ(get("/api/v1/account", tickets[1]).status, 401);
+    for (const std::string& ticket : {tickets[2], tickets[3], tickets[4], sixth, seventh}) {
+        EXPECT_EQ(get("/api/v1/account", ticket).status, 200);
+    }
 }
 
 TEST_P(StoreTest, SessionsShorterThanAMinuteAreRefusedAtStart) {
