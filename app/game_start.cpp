@@ -69,7 +69,10 @@ GameStart start_game(engine::Engine& engine, const Settings& settings, bool wind
         !load_advert_data(*data_root + "/data", start.adverts, error)) {
         return failed(std::move(start), error);
     }
+    // A copy of its own for the icon's thread, which may still read it when a failure moves
+    // `start` out.
     const std::string data_dir = resolve_data_dir(settings);
+    start.data_dir = data_dir;
     start.prefs = SqlitePrefs::open(data_dir, error,
                                     [&engine](std::string_view line) { engine.log().error(line); });
     if (!start.prefs) {

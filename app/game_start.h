@@ -15,6 +15,8 @@
 // What the start opened, held until the game ends; the members close in the reverse order, the
 // server's clients first and the store last.
 struct GameStart {
+    // The folder of the saved game, the log and the reminders.
+    std::string data_dir;
     TownData data;
     AdvertsData adverts;
     std::unique_ptr<SqlitePrefs> prefs;

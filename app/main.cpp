@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
         std::cerr << start.error << "\n";
         return start.exit_code;
     }
-    const std::string data_dir = resolve_data_dir(settings);
+    const std::string& data_dir = start.data_dir;
     AdvertsData& adverts = start.adverts;
     HouseAdsOptions ad_options{
         adverts.banner_lines, adverts.banner_seconds,

@@ -31,11 +31,11 @@ class ScenePainter {
     // The next frame is drawn whole and onto the output, changed or not: the output's pixels,
     // or the kept frame's, were lost (the window was uncovered, the renderer's targets reset).
     void redraw() { redraw_ = true; }
+    // The rects of the output the last draw changed, when it returned true.
+    const std::vector<SDL_Rect>& changed() const { return changed_; }
     // Whether the output still holds the last frame when the next is drawn, so that only what
     // changed is drawn onto it; otherwise the frame is kept in a texture and copied whole onto
     // the output. Set from the start for SDL's own renderer.
-    // The rects of the output the last draw changed, when it returned true.
-    const std::vector<SDL_Rect>& changed() const { return changed_; }
     void set_output_kept(bool kept) {
         output_kept_ = kept;
         redraw_ = true;

@@ -113,13 +113,14 @@ class WindowLoop {
         : engine_(engine),
           window_(window),
           renderer_(renderer),
-          presenter_(window, renderer, opengl_on_the_processor(renderer)),
+          processor_gl_(opengl_on_the_processor(renderer)),
+          presenter_(window, renderer, processor_gl_),
           pictures_(picture_store(engine.log())),
           painter_(renderer, pictures_ ? &*pictures_ : nullptr),
           show_fps_(options.show_fps),
           started_(options.started) {
         painter_.set_output_kept(presenter_.keeps_output());
-        if (opengl_on_the_processor(renderer)) {
+        if (processor_gl_) {
             // Such an OpenGL frees a frame's working memory once the frame is drawn, at the top
             // of the heap, which the C library would give back to the system every time only
             // to fault it in afresh for the next frame.
@@ -204,7 +205,7 @@ class WindowLoop {
             return;
         }
         if (target <= 0) {
-            target = refresh_rate();
+            target = refresh_rate_;
         }
         const Uint64 period = frequency / static_cast<Uint64>(target);
         const Uint64 spent = SDL_GetPerformanceCounter() - frame_start;
@@ -213,7 +214,7 @@ class WindowLoop {
         }
     }
 
-    int refresh_rate() const {
+    int display_refresh_rate() const {
         SDL_DisplayMode mode{};
         const int display = SDL_GetWindowDisplayIndex(window_);
         if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 &&
@@ -338,6 +339,9 @@ class WindowLoop {
             case SDL_WINDOWEVENT_EXPOSED:
                 // The window's pixels were lost; a still frame would not bring them back.
                 painter_.redraw();
+                break;
+            case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                refresh_rate_ = display_refresh_rate();
                 break;
             case SDL_WINDOWEVENT_MINIMIZED:
             case SDL_WINDOWEVENT_HIDDEN:
@@ -519,6 +523,8 @@ class WindowLoop {
     engine::Engine& engine_;
     SDL_Window* window_;
     SDL_Renderer* renderer_;
+    // Whether the renderer is an OpenGL drawing with the processor.
+    const bool processor_gl_;
     Presenter presenter_;
     std::optional<PictureStore> pictures_;
     ScenePainter painter_;
@@ -530,6 +536,8 @@ class WindowLoop {
     bool minimised_ = false;
     bool focused_ = true;
     bool vsync_ = false;
+    // The pace of a frame left to the display's refresh that did not wait for it.
+    int refresh_rate_ = display_refresh_rate();
     engine::Scene* seen_scene_ = nullptr;
     engine::InputField* typing_ = nullptr;
     // Where the mouse's press began, and the rows its drag has scrolled so far.

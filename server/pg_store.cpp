@@ -81,8 +81,6 @@ constexpr int64_t kSchemaVersion = std::size(kMigrations);
 constexpr const char* kTakeMigrationLock = "SELECT pg_advisory_lock(7270019001)";
 constexpr const char* kDropMigrationLock = "SELECT pg_advisory_unlock(7270019001)";
 
-// Reads within this many first rows of a leaderboard are cut from its kept top.
-
 // Expired sessions are swept a batch at a time, every so many logins, so no login waits long.
 constexpr int kLoginsPerSweep = 256;
 
@@ -316,12 +314,9 @@ void PgServerStore::set_statistics(int64_t player_id, std::span<const StatisticV
     pool_.with_connection([&](PgConnection& db) {
         db.run("set_statistics", {text(id), text(name_list), text(value_list)});
     });
-    // A top changes when the player is in it or the new value reaches into it.
     tops_.forget([&](const std::string& statistic, const std::vector<LeaderboardRow>& top) {
         const auto value = latest.find(statistic);
-        return value != latest.end() &&
-               (top.size() < static_cast<std::size_t>(TopRows::kRows) ||
-                value->second >= top.back().value || TopRows::holds(top, player_id));
+        return value != latest.end() && TopRows::reached_by(top, player_id, value->second);
     });
 }
 

@@ -130,8 +130,6 @@ constexpr const char* kWriterCacheSize = "PRAGMA cache_size = -8192";
 constexpr int kCheckpointPages = 1000;
 constexpr auto kCheckpointInterval = std::chrono::seconds(5);
 
-// Reads within this many first rows of a leaderboard are cut from its cached top.
-
 // Expired sessions are swept a batch at a time, every so many logins, so no login waits long.
 constexpr int kLoginsPerSweep = 256;
 
@@ -599,12 +597,9 @@ void SqliteServerStore::set_statistics(int64_t player_id, std::span<const Statis
         ++w.next_update;
     }
     transaction.commit();
-    // A top changes when the player is in it or the new value reaches into it.
     tops_.forget([&](const std::string& statistic, const std::vector<LeaderboardRow>& top) {
         return std::any_of(values.begin(), values.end(), [&](const StatisticValue& value) {
-            return value.name == statistic &&
-                   (top.size() < static_cast<std::size_t>(TopRows::kRows) ||
-                    value.value >= top.back().value || TopRows::holds(top, player_id));
+            return value.name == statistic && TopRows::reached_by(top, player_id, value.value);
         });
     });
 }

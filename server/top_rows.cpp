@@ -47,4 +47,9 @@ bool TopRows::holds(const std::vector<LeaderboardRow>& rows, int64_t player_id) 
                        [&](const LeaderboardRow& row) { return row.player_id == player_id; });
 }
 
+bool TopRows::reached_by(const std::vector<LeaderboardRow>& top, int64_t player_id, int64_t value) {
+    return top.size() < static_cast<std::size_t>(kRows) || value >= top.back().value ||
+           holds(top, player_id);
+}
+
 }  // namespace server

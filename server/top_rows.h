@@ -41,6 +41,10 @@ class TopRows {
 
     // Whether `player_id` has one of `rows`.
     static bool holds(const std::vector<LeaderboardRow>& rows, int64_t player_id);
+    // Whether the player's new `value` changes the kept `top`: the player is in it, or the
+    // value reaches into it.
+    static bool reached_by(const std::vector<LeaderboardRow>& top, int64_t player_id,
+                           int64_t value);
 
   private:
     struct Kept {

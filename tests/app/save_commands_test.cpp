@@ -16,6 +16,7 @@
 #include "app/settings.h"
 #include "services/prefs_backups.h"
 #include "services/sqlite_prefs.h"
+#include "tests/app/damaged_store.h"
 #include "tests/app/run_game.h"
 
 namespace fs = std::filesystem;
@@ -123,13 +124,8 @@ TEST(SaveCommands, ADamagedStoreNamesTheBackupThatBringsTheTownBack) {
     ASSERT_FALSE(newest.empty());
 
     const fs::path store = data / SqlitePrefs::file_name;
-    std::string bytes = read_bytes(store);
-    ASSERT_GT(bytes.size(), 4096u);
-    // The second page holds the keys: scrambled, the integrity check refuses the file.
-    for (std::size_t i = 4096 + 8; i < bytes.size() && i < 4096 + 200; ++i) {
-        bytes[i] = static_cast<char>(bytes[i] ^ 0x5a);
-    }
-    write_bytes(store, bytes);
+    ASSERT_NO_FATAL_FAILURE(damage_store(data));
+    const std::string bytes = read_bytes(store);
     run = run_game(start_args(data), "frames 1\n", work.path());
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_NE(run.err.find("is damaged or is not a preference store"), std::string::npos)

@@ -15,6 +15,7 @@
 
 #include "services/prefs_backups.h"
 #include "services/sqlite_prefs.h"
+#include "tests/app/damaged_store.h"
 #include "tests/app/run_game.h"
 
 namespace fs = std::filesystem;
@@ -59,16 +60,6 @@ bool has_keys(const fs::path& data_dir) {
     const std::unique_ptr<SqlitePrefs> prefs = SqlitePrefs::open(data_dir, error);
     std::vector<SqlitePrefs::StoredKey> keys;
     return prefs && prefs->stored_keys(keys, error) && !keys.empty();
-}
-
-void damage_store(const fs::path& data_dir) {
-    const fs::path store = data_dir / SqlitePrefs::file_name;
-    std::string bytes = read_bytes(store);
-    ASSERT_GT(bytes.size(), 4096u);
-    for (std::size_t i = 4096 + 8; i < bytes.size() && i < 4096 + 200; ++i) {
-        bytes[i] = static_cast<char>(bytes[i] ^ 0x5a);
-    }
-    write_bytes(store, bytes);
 }
 
 // Starts the windowed game with --verbose, waits for its first frame, then sends SIGTERM at

@@ -1,6 +1,7 @@
 // Logins answered once their sessions are stored, after the thread that read them went on.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <memory>
@@ -68,10 +69,16 @@ TEST_F(ServerTest, LoginsWhoseConnectionsCloseBeforeTheAnswerAreStoredAndTheServ
         RawConnection connection(port());
         ASSERT_TRUE(connection.send(login_request("device-gone-" + std::to_string(1000 + i))));
     }
+    // Nothing orders those connections before the ones below: a login read from them may
+    // still wait for its commit, so a player not found yet is asked for again for a while.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     for (int i = 0; i < kConnections; ++i) {
-        const Reply again = post(
-            "/api/v1/login",
-            {{"title_id", "shopstreet"}, {"custom_id", "device-gone-" + std::to_string(1000 + i)}});
+        Reply again;
+        do {
+            again =
+                post("/api/v1/login", {{"title_id", "shopstreet"},
+                                       {"custom_id", "device-gone-" + std::to_string(1000 + i)}});
+        } while (again.status == 404 && std::chrono::steady_clock::now() < deadline);
         EXPECT_EQ(again.status, 200) << i;
     }
 }
