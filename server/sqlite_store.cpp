@@ -129,6 +129,8 @@ constexpr const char* kWriterCacheSize = "PRAGMA cache_size = -8192";
 // The log is copied into the database once it holds this many pages, or every interval.
 constexpr int kCheckpointPages = 1000;
 constexpr auto kCheckpointInterval = std::chrono::seconds(5);
+// A log this long is made to start over from its beginning (about 16 MB).
+constexpr int kLogRestartPages = 4096;
 
 // Expired sessions are swept a batch at a time, every so many logins, so no login waits long.
 constexpr int kLoginsPerSweep = 256;
@@ -299,9 +301,17 @@ SqliteServerStore::SqliteServerStore(std::string path)
     writer_->connection.exec("PRAGMA wal_autocheckpoint = 0");
     sqlite3_wal_hook(
         writer_->connection.get(),
-        [](void* self, sqlite3*, const char*, int pages) {
-            if (pages >= kCheckpointPages) {
-                auto* store = static_cast<SqliteServerStore*>(self);
+        [](void* self, sqlite3* db, const char* name, int pages) {
+            auto* store = static_cast<SqliteServerStore*>(self);
+            if (pages >= kLogRestartPages) {
+                // Beside a writer that never pauses, a copy never reaches the log's end, and the
+                // log starts over only once all of it is copied: it would grow without bound. The
+                // writer copies the rest itself between two commits, once a copy under way is
+                // done; most of the log is in the database already. Its next commit then writes
+                // the log from the beginning.
+                std::lock_guard copying(store->copying_mutex_);
+                sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            } else if (pages >= kCheckpointPages) {
                 std::lock_guard lock(store->checkpoint_mutex_);
                 store->checkpoint_due_ = true;
                 store->checkpoint_wanted_.notify_one();
@@ -350,7 +360,11 @@ void SqliteServerStore::checkpoint_until_stopped() {
         try {
             if (!connection) {
                 connection.emplace(path_);
+                // A connection learns that the database keeps a log only when it first reads
+                // it; until then a checkpoint through it copies nothing.
+                connection->exec("PRAGMA journal_mode = WAL");
             }
+            std::lock_guard copying(copying_mutex_);
             sqlite3_wal_checkpoint_v2(connection->get(), nullptr, SQLITE_CHECKPOINT_PASSIVE,
                                       nullptr, nullptr);
         } catch (const std::exception&) {

@@ -99,6 +99,9 @@ class SqliteServerStore : public ServerStore {
     bool checkpoint_due_ = false;
     bool stopping_ = false;
     std::thread checkpointer_;
+    // Held by whichever thread copies the log: the checkpointer, or the writer once the log is
+    // long.
+    std::mutex copying_mutex_;
 };
 
 }  // namespace server

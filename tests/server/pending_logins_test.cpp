@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -169,6 +170,57 @@ TEST_F(SqliteLogins, ManyLoginsOfOneNewIdAtOnceMakeOneAccountAndKeepItsFiveNewes
     for (const int i : live) {
         EXPECT_GE(outcomes[i]->session_id, *std::prev(sessions.end(), 5));
     }
+}
+
+// A login of a new player whose custom id comes from `n`, spread over the whole index.
+server::LoginRequest new_player(uint64_t n) {
+    server::LoginRequest request;
+    for (std::size_t i = 0; i < request.custom_id.size(); i += 8) {
+        uint64_t z = n * 0x9e3779b97f4a7c15ULL + i;
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        z ^= z >> 31;
+        std::memcpy(request.custom_id.data() + i, &z, 8);
+    }
+    request.create_account = true;
+    request.secret = request.custom_id;
+    request.now = 1;
+    request.expires_at = 1000;
+    return request;
+}
+
+TEST_F(SqliteLogins, TheLogStartsOverWhileLoginsNeverPause) {
+    // Enough new players to write the log several times over its limit of about 16 MB, with
+    // logins always waiting so that the writer never pauses.
+    constexpr int kLogins = 30'000;
+    constexpr int kInFlight = 64;
+    const std::string log = dir_ + "/server.sqlite3-wal";
+    std::mutex mutex;
+    std::condition_variable answered;
+    int done = 0;
+    int failed = 0;
+    uintmax_t longest_log = 0;
+    for (int sent = 0; sent < kLogins; ++sent) {
+        {
+            std::unique_lock lock(mutex);
+            answered.wait(lock, [&] { return sent - done < kInFlight; });
+        }
+        store_->log_in_later(
+            new_player(static_cast<uint64_t>(sent)),
+            [&](std::optional<server::LoginOutcome> outcome, std::exception_ptr error) {
+                std::error_code unread;
+                const uintmax_t size = std::filesystem::file_size(log, unread);
+                std::lock_guard lock(mutex);
+                longest_log = std::max(longest_log, unread ? 0 : size);
+                failed += error != nullptr || !outcome;
+                ++done;
+                answered.notify_one();
+            });
+    }
+    std::unique_lock lock(mutex);
+    answered.wait(lock, [&] { return done == kLogins; });
+    EXPECT_EQ(failed, 0);
+    EXPECT_LT(longest_log, 24u << 20);
 }
 
 }  // namespace
