@@ -164,6 +164,24 @@ std::string leaderboard_body(int64_t start, const std::vector<LeaderboardRow>& r
     return out;
 }
 
+// The answer to a login, written straight out: every login waits for it on one thread, and its
+// fields are hex digits, a boolean and a timestamp, none of which needs escaping.
+std::string login_body(const std::string& ticket, int64_t player_id, bool newly_created,
+                       int64_t expires_at) {
+    std::string out;
+    out.reserve(160);
+    out += "{\"expires_at\":\"";
+    out += utc_timestamp(expires_at);
+    out += "\",\"newly_created\":";
+    out += newly_created ? "true" : "false";
+    out += ",\"player_id\":\"";
+    out += format_player_id(player_id);
+    out += "\",\"session_ticket\":\"";
+    out += ticket;
+    out += "\"}";
+    return out;
+}
+
 std::string declared_names(const std::vector<DeclaredStatistic>& declared) {
     std::string names;
     for (const DeclaredStatistic& statistic : declared) {
@@ -337,10 +355,10 @@ ApiReply Api::logged_in(int64_t expires_at, const std::string& secret,
         if (!outcome) {
             throw Refusal{404, "AccountNotFound", "no account has this custom_id"};
         }
-        return ok({{"session_ticket", make_ticket(outcome->session_id, secret)},
-                   {"player_id", format_player_id(outcome->player_id)},
-                   {"newly_created", outcome->newly_created},
-                   {"expires_at", utc_timestamp(expires_at)}});
+        return ApiReply{200, "application/json",
+                        login_body(make_ticket(outcome->session_id, secret), outcome->player_id,
+                                   outcome->newly_created, expires_at),
+                        0};
     });
 }
 
