@@ -224,7 +224,11 @@ struct SqliteServerStore::Writer {
         // power cut may lose the last commits (a login, a name or a score of a moment before),
         // never the database's consistency.
         connection.exec("PRAGMA synchronous = NORMAL");
-        connection.exec("PRAGMA foreign_keys = ON");
+        // The schema's references go unchecked, as SQLite leaves them by default: every player
+        // id the writer stores comes from the accounts or from a session of one, and no account
+        // is ever deleted. The check would read a random page of the accounts for every login,
+        // a good share of a login's time in the writer.
+        connection.exec("PRAGMA foreign_keys = OFF");
         connection.exec(kWriterCacheSize);
         migrate(connection);
         return connection;
