@@ -19,9 +19,19 @@ namespace {
     throw SqliteError(db ? sqlite3_extended_errcode(db) : rc, text);
 }
 
+// SQLite counts every allocation under one process-wide lock for memory statistics the server
+// never reads, and its busy connections fight over that lock. The count can be turned off only
+// before SQLite's first use in the process; where something else used SQLite first (the game's
+// own preferences), it stays on.
+void leave_allocations_uncounted() {
+    static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)configured;
+}
+
 }  // namespace
 
 Connection::Connection(const std::string& path) {
+    leave_allocations_uncounted();
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
