@@ -24,8 +24,7 @@ namespace {
 // before SQLite's first use in the process; where something else used SQLite first (the game's
 // own preferences), it stays on.
 void leave_allocations_uncounted() {
-    static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-    (void)configured;
+    [[maybe_unused]] static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 }
 
 }  // namespace

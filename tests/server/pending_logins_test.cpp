@@ -3,7 +3,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "server/sqlite_store.h"
+#include "server/tickets.h"
 #include "tests/server/server_fixture.h"
 
 namespace server_test {
@@ -172,16 +172,10 @@ TEST_F(SqliteLogins, ManyLoginsOfOneNewIdAtOnceMakeOneAccountAndKeepItsFiveNewes
     }
 }
 
-// A login of a new player whose custom id comes from `n`, spread over the whole index.
-server::LoginRequest new_player(uint64_t n) {
+// A login of a new player, whose hashed custom id falls anywhere in the index.
+server::LoginRequest new_player(int n) {
     server::LoginRequest request;
-    for (std::size_t i = 0; i < request.custom_id.size(); i += 8) {
-        uint64_t z = n * 0x9e3779b97f4a7c15ULL + i;
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-        z ^= z >> 31;
-        std::memcpy(request.custom_id.data() + i, &z, 8);
-    }
+    request.custom_id = server::sha256("device-log-" + std::to_string(n));
     request.create_account = true;
     request.secret = request.custom_id;
     request.now = 1;
@@ -205,17 +199,16 @@ TEST_F(SqliteLogins, TheLogStartsOverWhileLoginsNeverPause) {
             std::unique_lock lock(mutex);
             answered.wait(lock, [&] { return sent - done < kInFlight; });
         }
-        store_->log_in_later(
-            new_player(static_cast<uint64_t>(sent)),
-            [&](std::optional<server::LoginOutcome> outcome, std::exception_ptr error) {
-                std::error_code unread;
-                const uintmax_t size = std::filesystem::file_size(log, unread);
-                std::lock_guard lock(mutex);
-                longest_log = std::max(longest_log, unread ? 0 : size);
-                failed += error != nullptr || !outcome;
-                ++done;
-                answered.notify_one();
-            });
+        store_->log_in_later(new_player(sent), [&](std::optional<server::LoginOutcome> outcome,
+                                                   std::exception_ptr error) {
+            std::error_code unread;
+            const uintmax_t size = std::filesystem::file_size(log, unread);
+            std::lock_guard lock(mutex);
+            longest_log = std::max(longest_log, unread ? 0 : size);
+            failed += error != nullptr || !outcome;
+            ++done;
+            answered.notify_one();
+        });
     }
     std::unique_lock lock(mutex);
     answered.wait(lock, [&] { return done == kLogins; });
