@@ -63,9 +63,13 @@ soak: bootstrap build/CMakeCache.txt
 	cmake --build build -j $(JOBS) --target shopstreet-soak
 	build/shopstreet-soak --kills $(KILLS)
 
-# The short storm CI runs.
-ci-soak:
-	$(MAKE) soak KILLS=50
+# The short storms CI runs: one on a seed known to reach the late shop prices, one on a fresh
+# seed, which the storm prints so that a failure can be replayed with `--seed`.
+SOAK_LATE_SEED ?= 1747835812
+ci-soak: bootstrap build/CMakeCache.txt
+	cmake --build build -j $(JOBS) --target shopstreet-soak
+	build/shopstreet-soak --kills 50 --seed $(SOAK_LATE_SEED)
+	build/shopstreet-soak --kills 50
 
 # The programs, the tuning data, the launcher and the icon under $(PREFIX).
 install: build

@@ -122,6 +122,8 @@ void Manager_GameManager::write_state(engine::StateWriter& out) const {
         out.field("m_Bought", record.m_Bought);
         out.field("m_BaseLotPrice", record.m_BaseLotPrice);
         out.field("m_LotPriceGrowth", record.m_LotPriceGrowth);
+        out.field("m_LatePrice", record.m_LatePrice);
+        out.field("m_LateGrowth", record.m_LateGrowth);
         out.field("m_LotPrice", record.m_LotPrice);
         out.end_object();
     }

@@ -1,41 +1,23 @@
 // Buying a shop with the buy buttons, the shop prices, and the saves of the price records.
-#include <algorithm>
 #include <array>
-#include <cmath>
 #include <string>
 #include <vector>
 
 #include "core/manager_achievements.h"
 #include "core/manager_gamemanager.h"
-#include "core/number_format.h"
+#include "core/shop_price.h"
 #include "lots/class_buildings.h"
 #include "lots/gameobject_playinglot.h"
 #include "lots/lot_snapshot.h"
 #include "platform/prefs.h"
 #include "powerups/manager_powerups.h"
 
-// The growth factor and its power stay in single precision, as prices always have: changing
-// that would move prices the players already know. The discount cuts the late growth too.
 double Manager_GameManager::f_PriceOf(int p_Index) const {
     const c_LotPrices& record = m_LotPrices.at(p_Index);
-    const float discount = Manager_PowerUps::m_Instance->m_PowerDiscount.at(p_Index).m_Value;
-    const float growth = (record.m_LotPriceGrowth - discount) / 100.0f;
-    const auto early_price = [&record, growth](int bought) {
-        const float factor = std::pow(growth, static_cast<float>(bought));
-        return record.m_BaseLotPrice * static_cast<double>(factor);
-    };
-    double raw = early_price(record.m_Bought);
-    if (record.m_LatePrice > 0 && raw > record.m_LatePrice) {
-        // The first count whose price passed the point; from there on the gentler growth holds.
-        int knee = record.m_Bought;
-        while (knee > 0 && early_price(knee - 1) > record.m_LatePrice) {
-            --knee;
-        }
-        const float late = (record.m_LateGrowth - discount) / 100.0f;
-        const float factor = std::pow(late, static_cast<float>(record.m_Bought - knee));
-        raw = early_price(knee) * static_cast<double>(factor);
-    }
-    return std::clamp(round_half_even(raw), -2147483648.0, 2147483647.0);
+    const shop_price::Rule rule{record.m_BaseLotPrice, record.m_LotPriceGrowth, record.m_LatePrice,
+                                record.m_LateGrowth};
+    return shop_price::price_of(rule, record.m_Bought,
+                                Manager_PowerUps::m_Instance->m_PowerDiscount.at(p_Index).m_Value);
 }
 
 void Manager_GameManager::f_UpdateLotPrices() {

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/manager_gamemanager.h"
+#include "powerups/manager_powerups.h"
+#include "scenes/town_data.h"
+#include "tests/support/mini_town.h"
 #include "tools/soak/checks.h"
 #include "tools/soak/player.h"
 #include "tools/soak/town_view.h"
@@ -145,7 +149,7 @@ TEST(SoakChecks, TheStateLineIsReadAndARegistryOutOfStepIsRefused) {
         R"("Manager_GameManager":{"m_PlayerMoney":12.5,"m_SelectingState":0,)"
         R"("m_LotSelectedIndex":0,"m_LotName":["Photocopy Store","Lot"],"m_LotLevels":[1,0],)"
         R"("m_LotItems":["Paper","None"],"m_LotPrices":[{"m_Bought":1,"m_BaseLotPrice":50.0,)"
-        R"("m_LotPriceGrowth":118.0,"m_LotPrice":59.0}],)"
+        R"("m_LotPriceGrowth":118.0,"m_LatePrice":0.0,"m_LateGrowth":118.0,"m_LotPrice":59.0}],)"
         R"("m_ItemProduced":[{"m_Item":"Paper","m_Amount":3}]},)"
         R"("GameObject_PlayingLot":[{"m_Index":1,"m_LotName":"Lot","m_CurrentLevel":0},)"
         R"({"m_Index":0,"m_LotName":"Photocopy Store","m_CurrentLevel":1}],)"
@@ -183,3 +187,36 @@ TEST(SoakChecks, TheStateLineIsReadAndARegistryOutOfStepIsRefused) {
 }
 
 }  // namespace
+
+// The storm's checker and the buy buttons must agree on every price, also past the point where
+// the late growth takes over, with and without a discount.
+TEST(SoakChecks, TheCheckerAndTheGameAgreeOnPricesAcrossTheLateKnee) {
+    TownData data;
+    std::string error;
+    ASSERT_TRUE(load_town_data(SHOPSTREET_SOURCE_DIR "/data", data, error)) << error;
+    mini::MiniTown town;
+    town.build();
+    for (const int kind : {1, 2}) {
+        const LotPriceData& tuned = data.economy.lot_prices.at(kind);
+        ASSERT_GT(tuned.late_price, 0) << "kind " << kind << " has no late price to cross";
+        c_LotPrices& record = town.gm->m_LotPrices.at(kind);
+        record.m_BaseLotPrice = tuned.base_price;
+        record.m_LotPriceGrowth = tuned.growth;
+        record.m_LatePrice = tuned.late_price;
+        record.m_LateGrowth = tuned.late_growth;
+        bool crossed = false;
+        for (const float discount : {0.0f, 3.0f}) {
+            town.powerups->m_PowerDiscount.at(kind).m_Value = discount;
+            for (int bought = 60; bought <= 130; ++bought) {
+                record.m_Bought = bought;
+                const double game = town.gm->f_PriceOf(kind);
+                const soak::ShopPrice seen{bought, record.m_BaseLotPrice, record.m_LotPriceGrowth,
+                                           game,   record.m_LatePrice,    record.m_LateGrowth};
+                EXPECT_EQ(soak::shop_price(seen, discount), game)
+                    << "kind " << kind << " bought " << bought << " discount " << discount;
+                crossed = crossed || game > tuned.late_price;
+            }
+        }
+        EXPECT_TRUE(crossed) << "kind " << kind << " never passed its late price";
+    }
+}

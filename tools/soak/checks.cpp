@@ -5,6 +5,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "core/shop_price.h"
+
 namespace soak {
 
 namespace {
@@ -55,13 +57,9 @@ int shops(const TownView& view) {
 
 }  // namespace
 
-// The growth less the discount, raised to the count in single precision, times the base,
-// rounded half to even into 32 bits.
 double shop_price(const ShopPrice& p, float discount) {
-    const float growth = (p.growth - discount) / 100.0f;
-    const float factor = std::pow(growth, static_cast<float>(p.bought));
-    const double raw = p.base * static_cast<double>(factor);
-    return std::clamp(std::nearbyint(raw), -2147483648.0, 2147483647.0);
+    return shop_price::price_of({p.base, p.growth, p.late_price, p.late_growth}, p.bought,
+                                discount);
 }
 
 void Ledger::acknowledge(const TownView& view) {

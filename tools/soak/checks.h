@@ -23,7 +23,8 @@ struct Ledger {
     void acknowledge(const TownView& view);
 };
 
-// The shop price the game must show for a record's count bought under a discount.
+// The shop price the game must show for a record's count bought under a discount, as the
+// game's own rule gives it.
 double shop_price(const ShopPrice& price, float discount);
 
 // Non-negative money, goods and prices; lots empty or valid shops; the registry and the lots

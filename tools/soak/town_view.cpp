@@ -66,6 +66,8 @@ void read_game_manager(const Json& gm, TownView& view) {
         p.base = record.at("m_BaseLotPrice").get<double>();
         p.growth = record.at("m_LotPriceGrowth").get<float>();
         p.price = record.at("m_LotPrice").get<double>();
+        p.late_price = record.at("m_LatePrice").get<double>();
+        p.late_growth = record.at("m_LateGrowth").get<float>();
         view.prices.push_back(p);
     }
     for (const Json& entry : gm.at("m_ItemProduced")) {

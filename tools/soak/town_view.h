@@ -30,6 +30,8 @@ struct ShopPrice {
     double base = 0;
     float growth = 0;
     double price = 0;
+    double late_price = 0;
+    float late_growth = 100;
 };
 
 struct PowerUp {
