@@ -1,16 +1,16 @@
-// Opens the DejaVu faces from fonts-dejavu-core and renders blended white text.
+// Opens the DejaVu faces, wherever fontconfig finds them, and renders blended white text.
 #include "desktop/fonts.h"
 
 #include <algorithm>
 #include <iostream>
 #include <string>
 
+#include "desktop/font_files.h"
+
 namespace desktop {
 
 namespace {
 
-constexpr const char* kRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 // Sizes past this are drawn no larger: a text that tall is a layout mistake, not a wish.
 constexpr int kLargestPixels = 512;
 // Window resizing asks for many sizes; past this many the old ones are let go.
@@ -30,10 +30,24 @@ TTF_Font* Fonts::get(int pixels, bool bold) {
     if (fonts_.size() >= kMostFonts) {
         fonts_.clear();
     }
-    FontHandle font(TTF_OpenFont(bold ? kBold : kRegular, pixels));
+    std::string& file = files_[bold];
+    if (file.empty()) {
+        std::string error;
+        file = find_font_file(bold, error);
+        if (file.empty()) {
+            // Both faces are looked up alike: one message says it for both.
+            if (!missing_[!bold]) {
+                std::cerr << "shopstreet: no typeface for the texts: " << error
+                          << "; texts are not drawn\n";
+            }
+            missing_[bold] = true;
+            return nullptr;
+        }
+    }
+    FontHandle font(TTF_OpenFont(file.c_str(), pixels));
     if (!font) {
-        std::cerr << "shopstreet: cannot open " << (bold ? kBold : kRegular) << ": "
-                  << TTF_GetError() << "; texts are not drawn\n";
+        std::cerr << "shopstreet: cannot open " << file << ": " << TTF_GetError()
+                  << "; texts are not drawn\n";
         missing_[bold] = true;
         return nullptr;
     }

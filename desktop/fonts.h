@@ -1,7 +1,9 @@
-// The game's typeface, DejaVu Sans regular and bold, opened once per pixel size.
+// The game's typeface, DejaVu Sans regular and bold, found through fontconfig and opened once
+// per pixel size.
 #pragma once
 
 #include <map>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -19,6 +21,8 @@ class Fonts {
 
   private:
     std::map<std::pair<int, bool>, FontHandle> fonts_;
+    // The regular and the bold face's files, looked up when first needed.
+    std::string files_[2];
     bool missing_[2] = {false, false};
 };
 
