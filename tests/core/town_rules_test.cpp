@@ -1,9 +1,11 @@
 // The town's merge and combination rules: what a second tap joins, by kind name and level.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string_view>
 
 #include "core/town_rules.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -17,6 +19,11 @@ struct JoinCase {
     Join join;
     std::string_view kind;
 };
+
+void PrintTo(const JoinCase& c, std::ostream* out) {
+    *out << c.what << ": " << c.selected.name << " Lv." << c.selected.level << " then "
+         << c.target.name << " Lv." << c.target.level;
+}
 
 class TownRules : public testing::TestWithParam<JoinCase> {};
 
@@ -54,7 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
         JoinCase{"copy and cafe", {"Photocopy Store", 5, 5}, {"Cafe", 3, 3}, Join::None, ""},
         JoinCase{"malls at the maximum", {"Mall", 4, 4}, {"Mall", 4, 4}, Join::None, ""},
         JoinCase{"malls below", {"Mall", 1, 4}, {"Mall", 1, 4}, Join::Merge, ""},
-        JoinCase{"an empty lot", {"Grocery", 1, 5}, {"Lot", 0, 0}, Join::None, ""}));
+        JoinCase{"an empty lot", {"Grocery", 1, 5}, {"Lot", 0, 0}, Join::None, ""}),
+    [](const testing::TestParamInfo<JoinCase>& info) {
+        return case_names::from_words(info.param.what);
+    });
 
 TEST(TownRules, OnlyTheMallHasNoPartner) {
     for (std::string_view name :

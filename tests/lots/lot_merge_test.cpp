@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <array>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "scenes/save_banner.h"
+#include "tests/support/case_names.h"
 #include "tests/support/mini_town.h"
 
 namespace {
@@ -25,6 +27,20 @@ struct MergeCase {
     int result_kind, result_level;
     const char* sound;
 };
+
+void PrintTo(const MergeCase& c, std::ostream* out) {
+    *out << mini::kBuildingNames[c.kind_a] << " Lv." << c.level_a << " and "
+         << mini::kBuildingNames[c.kind_b] << " Lv." << c.level_b << " make "
+         << mini::kBuildingNames[c.result_kind] << " Lv." << c.result_level;
+}
+
+std::string merge_case_name(const testing::TestParamInfo<std::tuple<MergeCase, bool>>& info) {
+    const MergeCase& c = std::get<0>(info.param);
+    return case_names::from_words(std::string(mini::kBuildingNames[c.kind_a]) + " " +
+                                  std::to_string(c.level_a) + " " + mini::kBuildingNames[c.kind_b] +
+                                  " " + std::to_string(c.level_b) +
+                                  (std::get<1>(info.param) ? " second tapped first" : ""));
+}
 
 class LotMerge : public testing::TestWithParam<std::tuple<MergeCase, bool>> {};
 
@@ -69,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(Lots, LotMerge,
                                                           MergeCase{1, 3, 2, 3, 3, 1, "combine"},
                                                           MergeCase{3, 3, 4, 3, 5, 1, "combine"},
                                                           MergeCase{5, 1, 5, 1, 5, 2, "merge"}),
-                                          testing::Bool()));
+                                          testing::Bool()),
+                         merge_case_name);
 
 TEST(LotMerge, MallAtMaximumCombinesWithNothing) {
     mini::MiniTown town;
@@ -134,6 +151,10 @@ struct SameFrameCase {
     int kind_a, level_a, kind_b, level_b;
 };
 
+void PrintTo(const SameFrameCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
 class TwoTapsInOneFrame : public testing::TestWithParam<SameFrameCase> {};
 
 TEST_P(TwoTapsInOneFrame, JoinNothingTheRulesRefuse) {
@@ -162,7 +183,10 @@ INSTANTIATE_TEST_SUITE_P(Lots, TwoTapsInOneFrame,
                                          SameFrameCase{"one kind, the lower selected", 2, 1, 2, 2},
                                          SameFrameCase{"one kind at its maximum", 0, 3, 0, 3},
                                          SameFrameCase{"kinds that never combine", 0, 3, 3, 3},
-                                         SameFrameCase{"malls at their maximum", 5, 2, 5, 2}));
+                                         SameFrameCase{"malls at their maximum", 5, 2, 5, 2}),
+                         [](const testing::TestParamInfo<SameFrameCase>& info) {
+                             return case_names::from_words(info.param.what);
+                         });
 
 TEST(TwoTapsInOneFrame, EqualShopsStillMerge) {
     mini::MiniTown town;
