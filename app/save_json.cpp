@@ -137,7 +137,8 @@ std::optional<std::vector<SaveEntry>> save_from_json(const std::string& text, st
     json save;
     try {
         save = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // Any fault of the reader is the file's: a number past a double's range is one too.
         error = "it is not readable JSON, damaged or cut short (" + std::string(e.what()) + ")";
         return std::nullopt;
     }

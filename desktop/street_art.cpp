@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "core/town_layout.h"
+#include "platform/town_layout.h"
 #include "desktop/art.h"
 
 namespace desktop {

@@ -4,7 +4,7 @@
 
 #include "core/item_kind.h"
 #include "core/manager_gamemanager.h"
-#include "core/town_layout.h"
+#include "platform/town_layout.h"
 #include "lots/gameobject_playinglot.h"
 #include "powerups/manager_powerups.h"
 #include "shoppers/gameobject_people.h"

@@ -1,7 +1,7 @@
 // Builds the main menu: the greeting, the connecting and name panels, the privacy policy, play.
 #include <utility>
 
-#include "core/town_layout.h"
+#include "platform/town_layout.h"
 #include "online/manager_mainmenu.h"
 #include "online/playfab_accountrenaming.h"
 #include "online/playfab_mainlogin.h"

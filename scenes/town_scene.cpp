@@ -6,7 +6,7 @@
 
 #include "core/manager_achievements.h"
 #include "core/manager_gamemanager.h"
-#include "core/town_layout.h"
+#include "platform/town_layout.h"
 #include "lots/class_buildings.h"
 #include "powerups/manager_powerups.h"
 #include "scenes/mission_panel.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/manager_gamemanager.h"
-#include "core/town_layout.h"
+#include "platform/town_layout.h"
 #include "lots/gameobject_playinglot.h"
 #include "scenes/town_build.h"
 #include "scenes/ui_kit.h"

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <tuple>
 
-#include "core/town_layout.h"
+#include "platform/town_layout.h"
 
 namespace sample {
 

@@ -1,14 +1,18 @@
 // The layers hold: no game folder reaches JSON, SQLite, curl, SDL or another library's headers,
-// nor the services, scenes, front end or app that are built on top of it.
+// nor the services, scenes, front end or app that are built on top of it; the engine knows no
+// game type; the services and the front end reach only platform/, the engine and their own
+// libraries.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -78,28 +82,135 @@ TEST(Layers, TheCheckFindsWhatLeavesTheGameSide) {
                                      "scenes/town_data.h", "services/memory_prefs.h"));
 }
 
+// Every .cpp and .h under `folder`, with its text.
+std::vector<std::pair<std::string, std::string>> sources_of(const fs::path& folder,
+                                                            bool recursive = true) {
+    std::vector<std::pair<std::string, std::string>> out;
+    if (!fs::is_directory(folder)) {
+        return out;
+    }
+    const auto read = [&out](const fs::directory_entry& entry) {
+        const std::string ext = entry.path().extension().string();
+        if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) {
+            return;
+        }
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        out.emplace_back(fs::relative(entry.path(), SHOPSTREET_SOURCE_DIR).string(), text.str());
+    };
+    if (recursive) {
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            read(entry);
+        }
+    } else {
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            read(entry);
+        }
+    }
+    return out;
+}
+
 TEST(Layers, GameFoldersUseOnlyTheStandardLibraryAndPlatform) {
     const fs::path root = SHOPSTREET_SOURCE_DIR;
     int files = 0;
     for (const char* folder : kGameFolders) {
-        if (!fs::is_directory(root / folder)) {
-            continue;
-        }
-        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
-            const std::string ext = entry.path().extension().string();
-            if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) {
-                continue;
-            }
+        for (const auto& [path, text] : sources_of(root / folder)) {
             ++files;
-            std::ifstream in(entry.path());
-            std::stringstream text;
-            text << in.rdbuf();
-            EXPECT_THAT(foreign_includes(text.str()), testing::IsEmpty())
-                << fs::relative(entry.path(), root).string();
+            EXPECT_THAT(foreign_includes(text), testing::IsEmpty()) << path;
         }
     }
     // The folders were really read.
     EXPECT_GT(files, 0);
+}
+
+// The quoted headers of our own that a source text includes, by their folder.
+std::vector<std::string> own_folders_included(const std::string& text) {
+    static const std::regex include(R"(^\s*#\s*include\s*"([^/"]+)/[^"]+")");
+    std::vector<std::string> out;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::smatch m;
+        if (std::regex_search(line, m, include)) {
+            out.push_back(m[1]);
+        }
+    }
+    return out;
+}
+
+// The engine, the services and the front end sit below the game: each reaches only platform/,
+// the engine and its own folder, never a game folder, the scenes or the app.
+TEST(Layers, TheLowerLayersKnowNoGameType) {
+    const fs::path root = SHOPSTREET_SOURCE_DIR;
+    struct Layer {
+        const char* folder;
+        bool recursive;
+        std::vector<std::string> may_include;
+    };
+    const Layer layers[] = {
+        {"engine", true, {"engine", "platform"}},
+        {"services", false, {"services", "platform", "engine"}},
+        {"services/net", true, {"services", "platform", "engine"}},
+        {"desktop", true, {"desktop", "platform", "engine"}},
+    };
+    for (const Layer& layer : layers) {
+        const auto sources = sources_of(root / layer.folder, layer.recursive);
+        EXPECT_FALSE(sources.empty()) << layer.folder;
+        for (const auto& [path, text] : sources) {
+            for (const std::string& folder : own_folders_included(text)) {
+                EXPECT_THAT(layer.may_include, testing::Contains(folder))
+                    << path << " includes a header of " << folder << "/";
+            }
+        }
+    }
+}
+
+// The compilers each build preset names are among what scripts/needs has bootstrap install for
+// it, so that a fresh machine configures every preset.
+TEST(Layers, EveryPresetsCompilerIsInstalledByBootstrap) {
+    const fs::path root = SHOPSTREET_SOURCE_DIR;
+    std::ifstream needs_file(root / "scripts" / "needs");
+    ASSERT_TRUE(needs_file) << "scripts/needs";
+    std::vector<std::pair<std::string, std::string>> commands;  // preset, command
+    std::string line;
+    while (std::getline(needs_file, line)) {
+        std::istringstream words(line);
+        std::string preset, kind, what, package;
+        if (line.empty() || line[0] == '#' || !(words >> preset >> kind >> what >> package)) {
+            continue;
+        }
+        if (kind == "command") {
+            commands.emplace_back(preset, what);
+        }
+    }
+    std::ifstream presets_file(root / "CMakePresets.json");
+    std::stringstream presets;
+    presets << presets_file.rdbuf();
+    // Each configure preset's name, then the compilers it sets, in the order the file gives.
+    static const std::regex entry(
+        R"re("name"\s*:\s*"([^"]+)"|"CMAKE_(?:C|CXX)_COMPILER"\s*:\s*"([^"]+)")re");
+    const std::string text = presets.str();
+    const std::string configure = text.substr(0, text.find("\"buildPresets\""));
+    std::string preset;
+    int presets_seen = 0;
+    for (auto it = std::sregex_iterator(configure.begin(), configure.end(), entry);
+         it != std::sregex_iterator(); ++it) {
+        if ((*it)[1].matched) {
+            preset = (*it)[1];
+            ++presets_seen;
+            continue;
+        }
+        const std::string compiler = (*it)[2];
+        const bool listed =
+            std::find(commands.begin(), commands.end(), std::make_pair(preset, compiler)) !=
+                commands.end() ||
+            std::find(commands.begin(), commands.end(),
+                      std::make_pair(std::string("all"), compiler)) != commands.end();
+        EXPECT_TRUE(listed) << "preset " << preset << " compiles with " << compiler
+                            << ", which scripts/needs does not list for it";
+    }
+    EXPECT_GE(presets_seen, 5);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "core/manager_achievements.h"
 #include "core/manager_gamemanager.h"
 #include "core/popups.h"
-#include "core/town_layout.h"
+#include "platform/town_layout.h"
 #include "lots/class_buildings.h"
 #include "lots/gameobject_playinglot.h"
 #include "platform/engine.h"

@@ -1,5 +1,6 @@
 // Where the town's street sits: the canvas, the shopper rows and the lots along them. The scene,
-// the lots' spawning, the street art and the test town all place things by these numbers.
+// the lots' spawning, the front end's street art and the test town all place things by these
+// numbers, so they sit where both sides of the game may read them.
 #pragma once
 
 #include <array>
