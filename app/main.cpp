@@ -51,13 +51,14 @@ bool read_script(const Settings& settings, std::vector<ScriptLine>& lines) {
     return true;
 }
 
-// Unloads the scene at the end of main, before the store and the log file it writes to close.
+// Unloads the scene at the end of main, before the services it uses close: made after all of
+// them, it is destroyed before any. The engine then holds none of them any more.
 class EngineShutdown {
   public:
     explicit EngineShutdown(engine::Engine& engine) : engine_(engine) {}
     ~EngineShutdown() {
         engine_.shutdown();
-        engine_.services().prefs = nullptr;
+        engine_.services() = {};
     }
     EngineShutdown(const EngineShutdown&) = delete;
     EngineShutdown& operator=(const EngineShutdown&) = delete;
@@ -133,10 +134,6 @@ int main(int argc, char** argv) {
     engine.services().requests_pending = [online_pending, &ads] {
         return ads.pending() || (online_pending && online_pending());
     };
-    // The scene saves through the store as it unloads, logs to the file and may still talk to the
-    // server: it goes first.
-    const EngineShutdown shutdown_first(engine);
-
     // Scripted runs keep their reminders in the data folder and leave the desktop's timers alone.
     std::unique_ptr<ProcessLauncher> launcher;
     if (windowed) {
@@ -157,6 +154,9 @@ int main(int argc, char** argv) {
     // desktop's opener only from the window, never from a script.
     desktop::DesktopShare share(engine);
     engine.services().share = &share;
+    // The scene saves through the store as it unloads, logs to the file, may still talk to the
+    // server and schedule a reminder: it goes first, before every service made above it.
+    const EngineShutdown shutdown_first(engine);
     if (windowed) {
         engine.application().open_url = [&engine](const std::string& url) {
             desktop::open_url(engine.log(), url);
