@@ -11,7 +11,7 @@ CMAKE_FLAGS ?=
 TEST_JOBS ?= $(shell echo $$(( $(JOBS) > 8 ? $(JOBS) : 8 )))
 CTEST = ctest --output-on-failure -j $(TEST_JOBS)
 
-.PHONY: play test build bench bench-build callgrind callgrind-check bootstrap asan-test tsan-test \
+.PHONY: deb deb-check play test build bench bench-build callgrind callgrind-check bootstrap asan-test tsan-test \
         postgres-test fuzz fuzz-ci install clean soak ci-soak bot bot-check
 
 bootstrap:
@@ -74,6 +74,14 @@ ci-soak: bootstrap build/CMakeCache.txt
 # The programs, the tuning data, the launcher and the icon under $(PREFIX).
 install: build
 	cmake --install build --prefix "$(PREFIX)"
+
+# Debian packages of the game and of the server in build/packages; deb-check (as root, as CI
+# runs it) installs them, tries both, and removes them again.
+deb: build
+	cd build && cpack -G DEB
+
+deb-check: deb
+	scripts/deb-check build/packages
 
 # The economy bot plays the town for BOT_MINUTES of game time (600) and prints its pace;
 # bot-check plays 30 minutes and fails when a first shop of a kind and level comes more than
