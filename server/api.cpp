@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "server/leaderboard_page.h"
 #include "server/tickets.h"
 #include "server/time_of_day.h"
 #include "server/validation.h"
@@ -463,6 +464,29 @@ ApiReply Api::leaderboard_place(std::string_view authorization, const QueryParam
         return ok({{"player_id", format_player_id(caller.player_id)},
                    {"position", place ? json(place->position) : json()},
                    {"value", place ? json(place->value) : json()}});
+    });
+}
+
+ApiReply Api::public_leaderboard(std::string_view address, const QueryParams& query) {
+    return guarded("leaderboard-page", [&] {
+        if (const auto wait = reads_.acquire("page " + std::string(address), options_.clock())) {
+            throw Refusal{429, "TooManyRequests", "too many pages asked for; try again shortly",
+                          *wait};
+        }
+        constexpr int64_t kLastPage = kMaxLeaderboardStart / kPageRows + 1;
+        const int page = static_cast<int>(
+            query_int(query, "page", 1, 1, kLastPage, "a page number from 1 to 101"));
+        const DeclaredStatistic& statistic = options_.statistics.front();
+        const auto rows = store_.leaderboard(statistic.name,
+                                             static_cast<int64_t>(page - 1) * kPageRows, kPageRows);
+        const bool more = static_cast<int>(rows.size()) == kPageRows && page < kLastPage;
+        ApiReply reply{200, "text/html; charset=utf-8",
+                       leaderboard_page(statistic.name, page, rows, more), 0};
+        // The page runs no script and loads nothing from elsewhere: a browser is told so.
+        reply.headers.emplace_back("Content-Security-Policy",
+                                   "default-src 'none'; style-src 'unsafe-inline'");
+        reply.headers.emplace_back("X-Content-Type-Options", "nosniff");
+        return reply;
     });
 }
 

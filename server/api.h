@@ -39,6 +39,9 @@ class Api {
     ApiReply leaderboard(std::string_view authorization, const QueryParams& query);
     // The caller's own position and value, wherever the player stands.
     ApiReply leaderboard_place(std::string_view authorization, const QueryParams& query);
+    // The public page of the first declared statistic's leaderboard, `page` (from 1) of the
+    // query, for anyone with a browser; its reads count against the asking address.
+    ApiReply public_leaderboard(std::string_view address, const QueryParams& query);
 
     static ApiReply error(int status, std::string_view code, std::string_view message);
 

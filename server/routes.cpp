@@ -10,7 +10,7 @@ namespace server {
 
 namespace {
 
-enum class Call { Time, Login, Logout, Account, DisplayName, Statistics, Leaderboard, Place };
+enum class Call { Time, Login, Logout, Account, DisplayName, Statistics, Leaderboard, Place, Page };
 
 struct Route {
     std::string_view path;
@@ -27,6 +27,9 @@ constexpr std::array kRoutes = {
     Route{"/api/v1/statistics", "POST", Call::Statistics},
     Route{"/api/v1/leaderboard", "GET", Call::Leaderboard},
     Route{"/api/v1/leaderboard/place", "GET", Call::Place},
+    // The public page, for browsers.
+    Route{"/", "GET", Call::Page},
+    Route{"/leaderboard", "GET", Call::Page},
 };
 
 constexpr std::array kPaths = [] {
@@ -124,6 +127,8 @@ ApiReply answer_at_once(Api& api, Call call, const HttpRequest& request, std::st
             return api.leaderboard(request.authorization, parse_query(query));
         case Call::Place:
             return api.leaderboard_place(request.authorization, parse_query(query));
+        case Call::Page:
+            return api.public_leaderboard(request.remote_address, parse_query(query));
     }
     return Api::error(404, "NotFound", "no such endpoint");
 }

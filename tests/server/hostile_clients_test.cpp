@@ -174,7 +174,7 @@ TEST_F(ServerTest, EveryRefusalOfTheProtocolIsJsonWithItsStatus) {
         {"PUT", "/TimeData/GetTime.php", "", 405, "GET"},
         {"GET", "/api/v1/logout", "", 405, "POST"},
         {"GET", "/api/v2/login", "", 404, ""},
-        {"GET", "/", "", 404, ""},
+        {"GET", "/index.html", "", 404, ""},
     };
     for (const auto& c : cases) {
         Headers headers;
