@@ -1,5 +1,5 @@
 // The leaderboard tops a PostgreSQL store keeps: a write through the same store shows at once, a
-// write through another process on the same database once the kept age has passed.
+// write through another process on the same database by the time the kept age has passed.
 #include <gtest/gtest.h>
 
 #include <chrono>
