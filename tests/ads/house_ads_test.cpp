@@ -36,12 +36,18 @@ struct Heard {
         return l;
     }
 
-    // Waits for the worker, then runs one frame's delivery.
-    void frame(const HouseAds& ads) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // Waits until the worker's answer waits on the frame loop, or no load is on its way; the
+    // deadline only ends a worker that hangs.
+    void wait_for_worker(const HouseAds& ads) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (ads.pending() && !queue.has_work() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+    }
+
+    // Waits for the worker, then runs one frame's delivery.
+    void frame(const HouseAds& ads) {
+        wait_for_worker(ads);
         queue.drain();
     }
 };
@@ -52,7 +58,8 @@ TEST(HouseAds, LoadAnswersOnTheFrameLoopOnly) {
     ads.add_listener(h.listener());
     ads.load({}, "unit");
     EXPECT_TRUE(ads.pending());
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    h.wait_for_worker(ads);
+    ASSERT_TRUE(h.queue.has_work()) << "the worker hands its answer to the frame loop";
     EXPECT_TRUE(h.notices.empty()) << "the worker never calls the game itself";
     EXPECT_FALSE(ads.is_loaded());
     h.frame(ads);

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "tests/support/case_names.h"
 #include "tests/support/mini_town.h"
 
 namespace {
@@ -13,6 +15,10 @@ struct AllocateCase {
     float level_up;
     int level;
 };
+
+void PrintTo(const AllocateCase& c, std::ostream* out) {
+    *out << "level-up power-up " << c.level_up << ": the shop starts at Lv." << c.level;
+}
 
 class LotAllocate : public testing::TestWithParam<AllocateCase> {};
 
@@ -40,7 +46,12 @@ TEST_P(LotAllocate, ShopStartsAtTheWholePartOfTheLevelUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lots, LotAllocate,
-                         testing::Values(AllocateCase{1.0f, 1}, AllocateCase{2.9f, 2}));
+                         testing::Values(AllocateCase{1.0f, 1}, AllocateCase{2.9f, 2}),
+                         [](const testing::TestParamInfo<AllocateCase>& info) {
+                             return case_names::from_words(
+                                 "level up " + case_names::number(info.param.level_up) +
+                                 " starts at " + std::to_string(info.param.level));
+                         });
 
 TEST(LotDisplay, StartDrawsEveryLotFromTheRegistry) {
     mini::MiniTown town;

@@ -1,8 +1,11 @@
 // A lot's countdowns with power-ups and the floor, the speed-up, shopper rows and the pool.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
 #include <vector>
 
+#include "tests/support/case_names.h"
 #include "tests/support/mini_town.h"
 
 namespace {
@@ -46,6 +49,11 @@ struct IntervalCase {
     float expected_seconds;
 };
 
+void PrintTo(const IntervalCase& c, std::ostream* out) {
+    *out << "spawn power-up " << c.spawn_power_up << ": a shopper every " << c.expected_seconds
+         << " s";
+}
+
 class SpawnInterval : public testing::TestWithParam<IntervalCase> {};
 
 TEST_P(SpawnInterval, PowerUpSubtractsDownToOneSecond) {
@@ -60,7 +68,13 @@ TEST_P(SpawnInterval, PowerUpSubtractsDownToOneSecond) {
 
 INSTANTIATE_TEST_SUITE_P(Lots, SpawnInterval,
                          testing::Values(IntervalCase{0, 5}, IntervalCase{2, 3},
-                                         IntervalCase{4.5f, 1}, IntervalCase{9, 1}));
+                                         IntervalCase{4.5f, 1}, IntervalCase{9, 1}),
+                         [](const testing::TestParamInfo<IntervalCase>& info) {
+                             return case_names::from_words(
+                                 "power up " + case_names::number(info.param.spawn_power_up) +
+                                 " every " + case_names::number(info.param.expected_seconds) +
+                                 " s");
+                         });
 
 TEST(LotProduction, ShortProduceTimeStillMakesAtMostOneUnitPerSecond) {
     mini::MiniTownConfig config;
@@ -102,6 +116,10 @@ struct RowCase {
     float y;
 };
 
+void PrintTo(const RowCase& c, std::ostream* out) {
+    *out << "lot " << c.lot << ": shoppers walk at height " << c.y;
+}
+
 class ShopperRow : public testing::TestWithParam<RowCase> {};
 
 TEST_P(ShopperRow, ShoppersWalkAlongTheRowOfTheirLot) {
@@ -123,7 +141,12 @@ TEST_P(ShopperRow, ShoppersWalkAlongTheRowOfTheirLot) {
 // Lot 25 lies beyond the six rows: its first shopper keeps the starting height 0.
 INSTANTIATE_TEST_SUITE_P(Lots, ShopperRow,
                          testing::Values(RowCase{0, 460}, RowCase{7, 185}, RowCase{13, -340},
-                                         RowCase{23, -880}, RowCase{25, 0}));
+                                         RowCase{23, -880}, RowCase{25, 0}),
+                         [](const testing::TestParamInfo<RowCase>& info) {
+                             return case_names::from_words("lot " + std::to_string(info.param.lot) +
+                                                           " at " +
+                                                           case_names::number(info.param.y));
+                         });
 
 TEST(ShopperPool, ActiveShoppersForceACopyAndAFreeOneIsReused) {
     mini::MiniTown town(one_template());

@@ -1,8 +1,10 @@
 // The lots' looks for each selection state: which lots a second tap may land on.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
+#include "tests/support/case_names.h"
 #include "tests/support/mini_town.h"
 
 namespace {
@@ -51,6 +53,10 @@ struct TintCase {
     const char* expected;
 };
 
+void PrintTo(const TintCase& c, std::ostream* out) {
+    *out << c.what << " (" << c.expected << ")";
+}
+
 class LotTint : public testing::TestWithParam<TintCase> {};
 
 TEST_P(LotTint, LooksFollowTheSelection) {
@@ -75,7 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
                     TintCase{"bookstore at max: cafe at max", 9, "DDDDNDDDDD"},
                     TintCase{"food store below max: the same shop", 6, "DDDDDDNNDD"},
                     TintCase{"mall at max: lots at max keep their look", 8, "NNNDNDDDNN"},
-                    TintCase{"demolition", -5, "RRRRRDRRRR"}));
+                    TintCase{"demolition", -5, "RRRRRDRRRR"}),
+    [](const testing::TestParamInfo<TintCase>& info) {
+        return case_names::from_words(info.param.what);
+    });
 
 TEST(LotTint, SelectedMallLeavesLotsAtTheirMaximumUnchanged) {
     mini::MiniTown town;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 #include "core/prefs_encoding.h"
 #include "missions/saved_mission.h"
@@ -276,6 +277,10 @@ struct Damage {
     std::function<void(Prefs&, engine::Log&, const std::string&)> apply;
     const char* key;
 };
+
+void PrintTo(const Damage& d, std::ostream* out) {
+    *out << d.name << ", logged under the order's " << d.key << " key";
+}
 
 class DamagedOrder : public MissionTest, public ::testing::WithParamInterface<Damage> {};
 

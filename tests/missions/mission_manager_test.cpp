@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
+#include <string>
 
 #include "core/number_format.h"
 #include "core/prefs_encoding.h"
 #include "missions/gameobject_missionunlock.h"
 #include "missions/mission_requests.h"
 #include "tests/missions/mission_town.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -164,6 +167,11 @@ struct TimeAwayCase {
     const char* report;
 };
 
+void PrintTo(const TimeAwayCase& c, std::ostream* out) {
+    *out << c.periods << " periods away with room for " << c.capacity << ": makes " << c.made
+         << ", reports \"" << c.report << '"';
+}
+
 class TimeAway : public MissionTest, public ::testing::WithParamInterface<TimeAwayCase> {};
 
 TEST_P(TimeAway, MakesOneOrderPerPeriodUpToThreeAndReportsTheNumber) {
@@ -187,7 +195,12 @@ INSTANTIATE_TEST_SUITE_P(Periods, TimeAway,
                                            TimeAwayCase{10, 12, 3, "3 New Missions !"},
                                            TimeAwayCase{2.5f, 1, 1, "2 New Missions !"},
                                            TimeAwayCase{10, 1, 1, "3 New Missions !"},
-                                           TimeAwayCase{0.9f, 12, 0, "0 New Missions !"}));
+                                           TimeAwayCase{0.9f, 12, 0, "0 New Missions !"}),
+                         [](const ::testing::TestParamInfo<TimeAwayCase>& info) {
+                             return case_names::from_words(
+                                 "away " + case_names::number(info.param.periods) +
+                                 " periods room for " + std::to_string(info.param.capacity));
+                         });
 
 TEST_F(MissionTest, AnAbsenceIsCountedOnceHoweverOftenTheTownLoads) {
     MemoryPrefs store;
@@ -261,6 +274,10 @@ struct DamagedState {
     int restored;
 };
 
+void PrintTo(const DamagedState& c, std::ostream* out) {
+    *out << c.key << " stored as " << c.value << ": " << c.field << " restored to " << c.restored;
+}
+
 class DamagedManagerState : public MissionTest,
                             public ::testing::WithParamInterface<DamagedState> {};
 
@@ -285,7 +302,11 @@ INSTANTIATE_TEST_SUITE_P(Keys, DamagedManagerState,
                                            DamagedState{"MissionLevel", 0, "level", 1},
                                            DamagedState{"CurrentMissionTreshold", -3, "threshold",
                                                         5},
-                                           DamagedState{"MaxMissionSlot", -1, "slots", 12}));
+                                           DamagedState{"MaxMissionSlot", -1, "slots", 12}),
+                         [](const ::testing::TestParamInfo<DamagedState>& info) {
+                             return case_names::from_words(std::string(info.param.key) + " " +
+                                                           case_names::number(info.param.value));
+                         });
 
 TEST_F(MissionTest, ADamagedCountdownStartsAFullPeriod) {
     MemoryPrefs store;

@@ -1,13 +1,28 @@
 // The power-up rows: texts, the buy button's state, discount refresh, and which record each buys.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
+#include "tests/support/case_names.h"
 #include "tests/support/mini_town.h"
 
 namespace {
 
 enum Row { kMission = 0, kSpawn = 5, kOfflineIncome = 6 };
+
+// The record each row of the panel buys, top to bottom.
+constexpr const char* kRowNames[] = {"mission reward",
+                                     "discount 0",
+                                     "discount 1",
+                                     "discount 2",
+                                     "produce",
+                                     "spawn",
+                                     "offline income",
+                                     "offline produce",
+                                     "building level up 0",
+                                     "building level up 1",
+                                     "building level up 2"};
 
 mini::MiniTownConfig open_panel() {
     mini::MiniTownConfig config;
@@ -21,6 +36,15 @@ struct EffectCase {
     float value;
     const char* description;
 };
+
+void PrintTo(const EffectCase& c, std::ostream* out) {
+    *out << kRowNames[c.row] << " at " << c.value << " shows \"" << c.description << '"';
+}
+
+std::string effect_case_name(const testing::TestParamInfo<EffectCase>& info) {
+    return case_names::from_words(std::string(kRowNames[info.param.row]) + " at " +
+                                  case_names::number(info.param.value));
+}
 
 class RowEffect : public testing::TestWithParam<EffectCase> {};
 
@@ -38,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         EffectCase{kMission, &Manager_PowerUps::m_PowerMissionReward, 1.5f, "Reward: 150%"},
         EffectCase{kMission, &Manager_PowerUps::m_PowerMissionReward, 3.5f, "Reward: 300%"},
         EffectCase{kOfflineIncome, &Manager_PowerUps::m_PowerOfflineIncome, 0.15f, "Offline: 15%"},
-        EffectCase{kSpawn, &Manager_PowerUps::m_PowerSpawn, 2.5f, "Spawn faster: -2.5 s"}));
+        EffectCase{kSpawn, &Manager_PowerUps::m_PowerSpawn, 2.5f, "Spawn faster: -2.5 s"}),
+    effect_case_name);
 
 TEST(PowerUpRow, LevelAndPriceTexts) {
     mini::MiniTown town(open_panel());
@@ -67,6 +92,16 @@ struct ButtonCase {
     bool enabled;
 };
 
+void PrintTo(const ButtonCase& c, std::ostream* out) {
+    *out << "price growth " << c.growth << " with " << c.money << " coins: button "
+         << (c.enabled ? "enabled" : "disabled");
+}
+
+std::string button_case_name(const testing::TestParamInfo<ButtonCase>& info) {
+    return case_names::from_words("growth " + case_names::number(info.param.growth) + " coins " +
+                                  case_names::number(info.param.money));
+}
+
 class BuyButton : public testing::TestWithParam<ButtonCase> {};
 
 TEST_P(BuyButton, FollowsTheWholeCoinPriceItShows) {
@@ -87,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(PowerUps, BuyButton,
                          testing::Values(ButtonCase{49.6f, 149.8, false},
                                          ButtonCase{49.6f, 150, true},
                                          ButtonCase{50.4f, 149.9, false},
-                                         ButtonCase{50.4f, 150, true}));
+                                         ButtonCase{50.4f, 150, true}),
+                         button_case_name);
 
 TEST(PowerUpRow, DiscountRowsKeepShopPricesCurrent) {
     mini::MiniTown town(open_panel());
@@ -118,6 +154,9 @@ TEST_P(RowBuys, ButtonBuysOneLevelOfItsOwnRecord) {
     EXPECT_DOUBLE_EQ(town.gm->m_PlayerMoney, 900);
 }
 
-INSTANTIATE_TEST_SUITE_P(PowerUps, RowBuys, testing::Range(0, 11));
+INSTANTIATE_TEST_SUITE_P(PowerUps, RowBuys, testing::Range(0, 11),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return case_names::from_words(kRowNames[info.param]);
+                         });
 
 }  // namespace

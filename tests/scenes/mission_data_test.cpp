@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "scenes/town_data.h"
 #include "tests/scenes/data_copy.h"
+#include "tests/support/case_names.h"
 
 using nlohmann::json;
 
@@ -30,9 +32,14 @@ TEST(MissionData, ShippedMissionsLoad) {
 }
 
 struct Broken {
+    const char* what;
     std::function<void(json&)> change;
     const char* message;
 };
+
+void PrintTo(const Broken& c, std::ostream* out) {
+    *out << c.what << ": refused with \"" << c.message << '"';
+}
 
 class BrokenMissions : public ::testing::TestWithParam<Broken> {};
 
@@ -48,34 +55,40 @@ TEST_P(BrokenMissions, AreRefusedNamingTheField) {
 INSTANTIATE_TEST_SUITE_P(
     Fields, BrokenMissions,
     ::testing::Values(
-        Broken{[](json& j) { j["max_requests_per_level"] = json::array(); },
+        Broken{"no requests per level",
+               [](json& j) { j["max_requests_per_level"] = json::array(); },
                "data/missions.json: max_requests_per_level: must hold"},
-        Broken{[](json& j) { j["max_requests_per_level"][4] = 0; },
+        Broken{"a level without requests", [](json& j) { j["max_requests_per_level"][4] = 0; },
                "data/missions.json: max_requests_per_level[4]: must be from 1"},
-        Broken{[](json& j) { j["starting_level"] = 31; },
+        Broken{"starting level past the last", [](json& j) { j["starting_level"] = 31; },
                "data/missions.json: starting_level: must be from 1 to the 30 levels"},
-        Broken{[](json& j) { j["starting_level"] = 0; }, "data/missions.json: starting_level:"},
-        Broken{[](json& j) { j["claims_per_level"] = 0; },
+        Broken{"starting level 0", [](json& j) { j["starting_level"] = 0; },
+               "data/missions.json: starting_level:"},
+        Broken{"no claims per level", [](json& j) { j["claims_per_level"] = 0; },
                "data/missions.json: claims_per_level: must be at least 1"},
-        Broken{[](json& j) { j["first_start_capacity"] = 13; },
+        Broken{"first start capacity 13", [](json& j) { j["first_start_capacity"] = 13; },
                "data/missions.json: first_start_capacity: must be from 1 to 12"},
-        Broken{[](json& j) { j["regen_minute"] = 1.5; },
+        Broken{"regen minute not whole", [](json& j) { j["regen_minute"] = 1.5; },
                "data/missions.json: regen_minute: must be a whole number"},
-        Broken{[](json& j) {
+        Broken{"no regen period",
+               [](json& j) {
                    j["regen_minute"] = 0;
                    j["regen_second"] = 0;
                },
                "data/missions.json: regen_second: with regen_minute must make a period"},
-        Broken{[](json& j) { j["regen_second"] = 60; },
+        Broken{"regen second 60", [](json& j) { j["regen_second"] = 60; },
                "data/missions.json: regen_second: must be from 0 to below 60"},
-        Broken{[](json& j) { j["portraits"] = json::array(); },
+        Broken{"no portraits", [](json& j) { j["portraits"] = json::array(); },
                "data/missions.json: portraits: must name at least one portrait"},
-        Broken{[](json& j) { j["portraits"][0] = 3; },
+        Broken{"a portrait not text", [](json& j) { j["portraits"][0] = 3; },
                "data/missions.json: portraits[0]: must be text"},
-        Broken{[](json& j) { j["reward_scale"] = 2; },
+        Broken{"an unknown field", [](json& j) { j["reward_scale"] = 2; },
                "data/missions.json: reward_scale: is not a known field"},
-        Broken{[](json& j) { j.erase("claims_per_level"); },
-               "data/missions.json: claims_per_level: is missing"}));
+        Broken{"claims per level missing", [](json& j) { j.erase("claims_per_level"); },
+               "data/missions.json: claims_per_level: is missing"}),
+    [](const ::testing::TestParamInfo<Broken>& info) {
+        return case_names::from_words(info.param.what);
+    });
 
 TEST(MissionData, AMissingFileStopsTheStart) {
     DataCopy copy;

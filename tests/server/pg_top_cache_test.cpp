@@ -1,11 +1,13 @@
 // The leaderboard tops a PostgreSQL store keeps: a write through the same store shows at once, a
-// write through another process on the same database within the kept age.
+// write through another process on the same database by the time the kept age has passed.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "server/pg_store.h"
 #include "tests/server/throwaway_postgres.h"
@@ -60,6 +62,8 @@ TEST_F(PostgresStore, AKeptTopFollowsWritesHereAtOnceAndElsewhereWithinItsAge) {
     here->set_statistics(bob, low);
     EXPECT_EQ(order(*here), (std::vector<int64_t>{ann, bob}));
     EXPECT_EQ(order(*there), (std::vector<int64_t>{ann, bob}));
+    // The other store kept its top during that read, so no later than now.
+    const auto kept_at = std::chrono::steady_clock::now();
 
     // Through this store: seen by the very next read.
     here->set_statistics(bob, top);
@@ -67,18 +71,27 @@ TEST_F(PostgresStore, AKeptTopFollowsWritesHereAtOnceAndElsewhereWithinItsAge) {
     here->set_display_name(ann, "Ann", "ann");
     EXPECT_EQ(here->leaderboard("TownRank", 1, 1).at(0).display_name, "Ann");
 
-    // Through the other store: its kept top may lag, but never by more than the age.
-    const auto written = std::chrono::steady_clock::now();
-    while (order(*there) != std::vector<int64_t>{bob, ann}) {
-        ASSERT_LT(std::chrono::steady_clock::now() - written, kAge + 200ms)
-            << "a write through another process stayed unseen past the kept age";
-        std::this_thread::sleep_for(10ms);
-    }
-    const auto seen = std::chrono::steady_clock::now();
-    while (there->leaderboard("TownRank", 1, 1).at(0).display_name != "Ann") {
-        ASSERT_LT(std::chrono::steady_clock::now() - seen, kAge + 200ms);
-        std::this_thread::sleep_for(10ms);
-    }
+    // Through the other store: its kept top may lag, but a read begun once the age has passed
+    // since the top was kept reads it again. The wait ends at the first such read however slow
+    // the machine, and fails only when even that read lags.
+    const auto shown_within_age = [&](const std::function<bool()>& shown) {
+        for (;;) {
+            const auto asked = std::chrono::steady_clock::now();
+            if (shown()) {
+                return true;
+            }
+            if (asked - kept_at >= kAge) {
+                return false;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+    };
+    ASSERT_TRUE(shown_within_age([&] {
+        return order(*there) == std::vector<int64_t>{bob, ann};
+    })) << "a write through another process stayed unseen past the kept age";
+    ASSERT_TRUE(shown_within_age([&] {
+        return there->leaderboard("TownRank", 1, 1).at(0).display_name == "Ann";
+    })) << "a name set through another process stayed unseen past the kept age";
 
     // Pages past the kept rows are read from the database every time.
     const int64_t cy = player(*there, 3);

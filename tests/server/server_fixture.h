@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,11 @@ inline std::vector<int> statuses(const std::string& stream) {
 
 enum class Store { Sqlite, Postgres };
 
+inline void PrintTo(Store store, std::ostream* out) {
+    *out << (store == Store::Sqlite ? "SQLite" : "PostgreSQL");
+}
+
+// The names ctest's PostgreSQL run picks its cases by ("*/Postgres").
 inline std::string store_name(const ::testing::TestParamInfo<Store>& info) {
     return info.param == Store::Sqlite ? "Sqlite" : "Postgres";
 }

@@ -3,9 +3,11 @@
 
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "tests/support/case_names.h"
 #include "tests/support/mini_town.h"
 
 namespace {
@@ -67,6 +69,10 @@ struct ClampCase {
     int loaded;
 };
 
+void PrintTo(const ClampCase& c, std::ostream* out) {
+    *out << "stored level " << c.stored << " loads as " << c.loaded;
+}
+
 class StoredLevel : public testing::TestWithParam<ClampCase> {};
 
 TEST_P(StoredLevel, IsBroughtIntoTheKindsRange) {
@@ -79,7 +85,12 @@ TEST_P(StoredLevel, IsBroughtIntoTheKindsRange) {
 
 INSTANTIATE_TEST_SUITE_P(Shoppers, StoredLevel,
                          testing::Values(ClampCase{0, 1}, ClampCase{-4, 1}, ClampCase{2, 2},
-                                         ClampCase{3, 3}, ClampCase{7, 3}));
+                                         ClampCase{3, 3}, ClampCase{7, 3}),
+                         [](const testing::TestParamInfo<ClampCase>& info) {
+                             return case_names::from_words(
+                                 "stored " + case_names::number(info.param.stored) + " loads " +
+                                 case_names::number(info.param.loaded));
+                         });
 
 struct DamagedProgress {
     std::function<void(MemoryPrefs&)> damage;

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "core/number_format.h"
+#include "tests/support/case_names.h"
 #include "tests/support/mini_town.h"
 
 namespace {
@@ -73,6 +75,10 @@ struct RoundCase {
     double paid;
 };
 
+void PrintTo(const RoundCase& c, std::ostream* out) {
+    *out << "drawn " << c.drawn << " pays " << c.paid;
+}
+
 class SpendRounding : public testing::TestWithParam<RoundCase> {};
 
 TEST_P(SpendRounding, HalvesGoToTheEvenNeighbour) {
@@ -84,7 +90,12 @@ TEST_P(SpendRounding, HalvesGoToTheEvenNeighbour) {
 
 INSTANTIATE_TEST_SUITE_P(Shoppers, SpendRounding,
                          testing::Values(RoundCase{22.5, 22}, RoundCase{23.5, 24},
-                                         RoundCase{22.4, 22}, RoundCase{22.6, 23}));
+                                         RoundCase{22.4, 22}, RoundCase{22.6, 23}),
+                         [](const testing::TestParamInfo<RoundCase>& info) {
+                             return case_names::from_words(
+                                 "drawn " + case_names::number(info.param.drawn) + " pays " +
+                                 case_names::number(info.param.paid));
+                         });
 
 TEST(ShopperVisit, LeavesAtTheStreetsEdgeAndWaitsInThePool) {
     Visit v(24);

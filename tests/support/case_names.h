@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cctype>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,23 @@ inline std::string from_words(std::string_view words) {
         start = false;
     }
     return name;
+}
+
+// A number as words that keep its sign and point through from_words: -2.5 → "minus 2 point 5".
+inline std::string number(double value) {
+    std::ostringstream shown;
+    shown << value;
+    std::string words;
+    for (const char c : shown.str()) {
+        if (c == '-') {
+            words += "minus ";
+        } else if (c == '.') {
+            words += " point ";
+        } else {
+            words += c;
+        }
+    }
+    return words;
 }
 
 }  // namespace case_names
