@@ -11,7 +11,7 @@ CMAKE_FLAGS ?=
 TEST_JOBS ?= $(shell echo $$(( $(JOBS) > 8 ? $(JOBS) : 8 )))
 CTEST = ctest --output-on-failure -j $(TEST_JOBS)
 
-.PHONY: deb deb-check play test build bench bench-build callgrind callgrind-check bootstrap asan-test tsan-test \
+.PHONY: cluster-test deb deb-check play test build bench bench-build callgrind callgrind-check bootstrap asan-test tsan-test \
         postgres-test fuzz fuzz-ci install clean soak ci-soak bot bot-check
 
 bootstrap:
@@ -74,6 +74,11 @@ ci-soak: bootstrap build/CMakeCache.txt
 # The programs, the tuning data, the launcher and the icon under $(PREFIX).
 install: build
 	cmake --install build --prefix "$(PREFIX)"
+
+# Three servers on a throwaway PostgreSQL behind nginx (deploy/nginx/shopstreet.conf), headless
+# games through nginx, one server killed on the way: see scripts/cluster-test.
+cluster-test: build
+	scripts/cluster-test build
 
 # Debian packages of the game and of the server in build/packages; deb-check (as root, as CI
 # runs it) installs them, tries both, and removes them again.
