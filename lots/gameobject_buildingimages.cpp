@@ -159,3 +159,18 @@ void GameObject_BuildingImages::update() {
         m_BuildingCombinations->set_active(line_shown);
     }
 }
+
+void GameObject_BuildingImages::remap(const engine::CloneMap& map) {
+    m_BuildingPreview = map.map(m_BuildingPreview);
+    m_CurrentBuilding = map.map(m_CurrentBuilding);
+    m_OtherBuilding = map.map(m_OtherBuilding);
+    m_MergedBuilding = map.map(m_MergedBuilding);
+    m_BuildingName = map.map(m_BuildingName);
+    m_ProduceRate = map.map(m_ProduceRate);
+    m_SpentRate = map.map(m_SpentRate);
+    m_PeopleRate = map.map(m_PeopleRate);
+    m_BuildingCombinations = map.map(m_BuildingCombinations);
+    m_NextButton = map.map(m_NextButton);
+    m_PreviousButton = map.map(m_PreviousButton);
+    m_ProductionIcon = map.map(m_ProductionIcon);
+}

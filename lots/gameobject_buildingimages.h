@@ -30,6 +30,8 @@ class GameObject_BuildingImages : public engine::ComponentBase<GameObject_Buildi
     void f_ShopCombineSprite(int p_OtherBuilding, int p_MergedBuilding);
     // Every frame while the guide is shown: texts, buttons and pictures of the shown shop.
     void update() override;
+    // After a copy: the parts it points at are the copy's own.
+    void remap(const engine::CloneMap& map) override;
 
     bool is_first() const { return t_IsFirst; }
 

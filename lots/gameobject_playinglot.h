@@ -26,6 +26,8 @@ class GameObject_PlayingLot : public engine::ComponentBase<GameObject_PlayingLot
     void awake() override;
     void start() override;
     void update() override;
+    // After a copy: the parts it points at are the copy's own.
+    void remap(const engine::CloneMap& map) override;
     std::string_view state_name() const override { return "GameObject_PlayingLot"; }
     void write_state(engine::StateWriter& out) const override;
 

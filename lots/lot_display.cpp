@@ -109,3 +109,17 @@ void GameObject_PlayingLot::write_state(engine::StateWriter& out) const {
     out.end_list();
     out.field("m_BuildingIndexInClass", m_BuildingIndexInClass);
 }
+
+void GameObject_PlayingLot::remap(const engine::CloneMap& map) {
+    m_LevelText = map.map(m_LevelText);
+    m_LevelObject = map.map(m_LevelObject);
+    for (engine::GameObject*& shopper : m_Shoppers) {
+        shopper = map.map(shopper);
+    }
+    m_NormalCombine = map.map(m_NormalCombine);
+    m_SpecialCombine = map.map(m_SpecialCombine);
+    m_LotCurrentImage = map.map(m_LotCurrentImage);
+    m_LotButton = map.map(m_LotButton);
+    m_PeopleContainer = map.map(m_PeopleContainer);
+    t_TemporaryPeople = map.map(t_TemporaryPeople);
+}

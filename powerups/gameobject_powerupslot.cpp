@@ -87,3 +87,10 @@ void GameObject_PowerUpSlot::f_BuyTheUpgrade() {
             break;
     }
 }
+
+void GameObject_PowerUpSlot::remap(const engine::CloneMap& map) {
+    m_BuyUpgrade = map.map(m_BuyUpgrade);
+    m_Level = map.map(m_Level);
+    m_Description = map.map(m_Description);
+    m_Price = map.map(m_Price);
+}

@@ -30,6 +30,8 @@ class GameObject_PowerUpSlot : public engine::ComponentBase<GameObject_PowerUpSl
     int p_Index = 0;
 
     void update() override;
+    // After a copy: the parts it points at are the copy's own.
+    void remap(const engine::CloneMap& map) override;
     void f_PowerUpTexts(const c_BasePowerUps& p_PowerUps, float p_ModifierValue,
                         const std::string& p_ModifierPostfix);
     void f_BuyTheUpgrade();

@@ -31,3 +31,8 @@ SaveBanner& make_save_banner(engine::GameObject& canvas) {
     panel.game_object().set_active(false);
     return banner;
 }
+
+void SaveBanner::remap(const engine::CloneMap& map) {
+    m_Panel = map.map(m_Panel);
+    m_Message = map.map(m_Message);
+}

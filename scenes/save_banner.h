@@ -11,6 +11,8 @@ class SaveBanner : public engine::ComponentBase<SaveBanner> {
 
     // Every frame, after the previous frame's saves: the banner follows the last of them.
     void update() override;
+    // After a copy: the parts it points at are the copy's own.
+    void remap(const engine::CloneMap& map) override;
 };
 
 // Builds the banner as the canvas's last child, so it is drawn over everything else.

@@ -49,3 +49,8 @@ void GameObject_ScrollList::update() {
                                                : kParkedY;
     }
 }
+
+void GameObject_ScrollList::remap(const engine::CloneMap& map) {
+    m_Content = map.map(m_Content);
+    m_Input = map.map(m_Input);
+}

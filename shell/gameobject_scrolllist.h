@@ -18,6 +18,8 @@ class GameObject_ScrollList : public engine::ComponentBase<GameObject_ScrollList
     // Every frame while shown: takes the player's scrolling, then the rows from m_FirstRow stand
     // in the rect and the others far away.
     void update() override;
+    // After a copy: the parts it points at are the copy's own.
+    void remap(const engine::CloneMap& map) override;
     // Moves the first row by `p_Rows`, within the rows there are to show.
     void f_Scroll(int p_Rows);
     // Rows currently shown by the content, whether or not they fit.

@@ -51,3 +51,8 @@ void Howtoplay_Manger::f_DrawPage() {
 void Howtoplay_Manger::write_state(engine::StateWriter& out) const {
     out.field("m_CurrentPage", m_CurrentPage);
 }
+
+void Howtoplay_Manger::remap(const engine::CloneMap& map) {
+    m_SpriteRenderer = map.map(m_SpriteRenderer);
+    m_ButtonPrevious = map.map(m_ButtonPrevious);
+}

@@ -18,6 +18,8 @@ class Howtoplay_Manger : public engine::ComponentBase<Howtoplay_Manger> {
     // Once, when the viewer is first shown: page 0, with no way back.
     void awake() override;
     void on_destroy() override;
+    // After a copy: the parts it points at are the copy's own.
+    void remap(const engine::CloneMap& map) override;
     std::string_view state_name() const override { return "Howtoplay_Manger"; }
     void write_state(engine::StateWriter& out) const override;
 

@@ -34,6 +34,8 @@ class Scene {
     GameObject& create_template(std::string name);
     std::size_t root_count() const { return roots_.size(); }
     GameObject* root(std::size_t i) const { return roots_.at(i).get(); }
+    std::size_t template_count() const { return templates_.size(); }
+    GameObject* template_root(std::size_t i) const { return templates_.at(i).get(); }
 
     // The active object of the running scene with exactly this name, or null.
     GameObject* find(std::string_view name) const;
