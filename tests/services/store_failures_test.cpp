@@ -144,17 +144,16 @@ TEST(StoreFailures, ANewFileTakenByAnotherGameIsInUse) {
     sqlite3_close(other);
 }
 
-// Numbers written into the file by other means than the game's own writes.
+// Numbers written into the file by other means than the game's own writes: by hand into a
+// store of an older build, which gives them their checks on its first opening.
 TEST(StoreFailures, NumbersBeyondTheirKindReadAsTheNearestBound) {
     const TempDir dir;
     std::string error;
-    {
-        auto prefs = SqlitePrefs::open(dir.path(), error);
-        ASSERT_TRUE(prefs) << error;
-    }
     sqlite3* db = nullptr;
     sqlite3_open((dir / SqlitePrefs::file_name).c_str(), &db);
     ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, "
+                           "value NOT NULL) WITHOUT ROWID;"
                            "INSERT INTO prefs VALUES('Wide', 'int', 2147483648),"
                            "('Wider', 'int', 1099511627776), ('Low', 'int', -1099511627776),"
                            "('Huge', 'float', 1e300), ('Tiny', 'float', -1e300)",
