@@ -12,7 +12,7 @@ TEST_JOBS ?= $(shell echo $$(( $(JOBS) > 8 ? $(JOBS) : 8 )))
 CTEST = ctest --output-on-failure -j $(TEST_JOBS)
 
 .PHONY: play test build bench bench-build callgrind callgrind-check bootstrap asan-test tsan-test \
-        postgres-test fuzz fuzz-ci install clean soak ci-soak bot bot-check
+        postgres-test fuzz fuzz-ci install clean soak ci-soak flips bot bot-check
 
 bootstrap:
 	@scripts/bootstrap
@@ -66,6 +66,16 @@ soak: bootstrap build/CMakeCache.txt
 # The short storm CI runs.
 ci-soak:
 	$(MAKE) soak KILLS=50
+
+# Plays two towns with the game, kills it, flips N single bits of the saved store's file and
+# LOG_FLIPS of its log one at a time and starts each: fails when one start loses progress that
+# the store did not refuse with the way back named.
+N ?= 400
+LOG_FLIPS ?= 160
+FLIP_SEED ?= 1
+flips: bootstrap build/CMakeCache.txt
+	cmake --build build -j $(JOBS) --target shopstreet-flips
+	build/shopstreet-flips --flips $(N) --log-flips $(LOG_FLIPS) --seed $(FLIP_SEED)
 
 # The programs, the tuning data, the launcher and the icon under $(PREFIX).
 install: build

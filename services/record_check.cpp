@@ -41,9 +41,12 @@ std::string_view text_column(sqlite3_stmt* row, int column) {
 // depend on SQLite's own numbering.
 enum class Storage : unsigned char { Integer = 1, Real = 2, Text = 3, Blob = 4, Null = 5 };
 
-int64_t digest(std::string_view key, std::string_view type, Storage storage,
-               std::string_view bytes) {
+// `foreign` marks a key or type that the file holds as something other than text: SQLite
+// compares such a key with no text, so the record would silently read as absent.
+int64_t digest(std::string_view key, std::string_view type, Storage storage, std::string_view bytes,
+               unsigned char foreign = 0) {
     uint64_t hash = kOffset;
+    hash = mix_byte(hash, foreign);
     hash = mix_part(hash, key);
     hash = mix_part(hash, type);
     hash = mix_byte(hash, static_cast<unsigned char>(storage));
@@ -82,21 +85,46 @@ int64_t record_check_blob(std::string_view key, std::string_view type, std::stri
 }
 
 int64_t record_check_of_row(sqlite3_stmt* row, int key_column, int type_column, int value_column) {
+    const auto foreign =
+        static_cast<unsigned char>((sqlite3_column_type(row, key_column) != SQLITE_TEXT ? 1 : 0) |
+                                   (sqlite3_column_type(row, type_column) != SQLITE_TEXT ? 2 : 0));
     const std::string_view key = text_column(row, key_column);
     const std::string_view type = text_column(row, type_column);
+    Storage storage = Storage::Null;
+    std::string_view bytes;
+    char number[8];
+    const auto eight_bytes = [&number](uint64_t bits) {
+        for (int i = 0; i < 8; ++i) {
+            number[i] = static_cast<char>(bits >> (8 * i));
+        }
+        return std::string_view(number, sizeof number);
+    };
     switch (sqlite3_column_type(row, value_column)) {
         case SQLITE_INTEGER:
-            return record_check_integer(key, type, sqlite3_column_int64(row, value_column));
-        case SQLITE_FLOAT:
-            return record_check_real(key, type, sqlite3_column_double(row, value_column));
+            storage = Storage::Integer;
+            bytes = eight_bytes(static_cast<uint64_t>(sqlite3_column_int64(row, value_column)));
+            break;
+        case SQLITE_FLOAT: {
+            storage = Storage::Real;
+            const double value = sqlite3_column_double(row, value_column);
+            uint64_t bits = 0;
+            std::memcpy(&bits, &value, sizeof bits);
+            bytes = eight_bytes(bits);
+            break;
+        }
         case SQLITE_TEXT:
-            return record_check_text(key, type, text_column(row, value_column));
+            storage = Storage::Text;
+            bytes = text_column(row, value_column);
+            break;
         case SQLITE_BLOB: {
+            storage = Storage::Blob;
             const auto* blob = static_cast<const char*>(sqlite3_column_blob(row, value_column));
             const auto size = static_cast<std::size_t>(sqlite3_column_bytes(row, value_column));
-            return record_check_blob(key, type, blob ? std::string_view(blob, size) : "");
+            bytes = blob ? std::string_view(blob, size) : std::string_view();
+            break;
         }
         default:
-            return digest(key, type, Storage::Null, {});
+            break;
     }
+    return digest(key, type, storage, bytes, foreign);
 }

@@ -137,6 +137,11 @@ TEST(StoreDamage, SingleFlipsAreRefusedAndTornTailsOpen) {
         // The last key stays last, so the keys keep their order and the structure passes.
         {"a key's byte in the file", false,
          [](Files& f) { flip(f.db, f.db.find("m_LogoutHour") + 11, 0x01); }, Outcome::Refused},
+        // The record's header says what its type is stored as: text becomes a blob of the same
+        // bytes, which no lookup of the key as text finds.
+        {"the type's storage class in the file", false,
+         [](Files& f) { flip(f.db, f.db.find("MaxSpeedUpMinuteint") - 3, 0x01); },
+         Outcome::Refused},
         {"a frame's payload in the middle of the log", true,
          [&](Files& f) { flip(f.wal, payload(frames / 2) + 1000, 0x20); }, Outcome::Refused},
         {"the log's first frame", true, [&](Files& f) { flip(f.wal, payload(0) + 3000, 0x04); },
