@@ -1,5 +1,5 @@
 # Shopstreet's front door: `make play`, `make test`, `make build`, `make bench`, `make install`,
-# `make soak`.
+# `make soak`, `make flips`.
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 WERROR ?= $(if $(CI),ON,OFF)
