@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -86,14 +87,23 @@ std::string kept_damaged_name(const std::string& store) {
 std::optional<std::string> identical_kept_copy(const std::string& store) {
     const std::string log = store + "-wal";
     const std::string prefix = fs::path(store).filename().string() + ".damaged-";
+    // A kept store is named by its file, or by its log alone when the file was lost.
+    std::set<std::string> kept;
     std::error_code ec;
     for (fs::directory_iterator it(fs::path(store).parent_path(), ec), end; !ec && it != end;
          it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.starts_with(prefix) && !name.ends_with("-wal") && !name.ends_with("-shm") &&
-            same_bytes(store, it->path().string()) &&
-            same_bytes(log, it->path().string() + "-wal")) {
-            return it->path().string();
+        std::string path = it->path().string();
+        if (!it->path().filename().string().starts_with(prefix)) {
+            continue;
+        }
+        if (path.ends_with("-wal") || path.ends_with("-shm")) {
+            path.resize(path.size() - 4);
+        }
+        kept.insert(path);
+    }
+    for (const std::string& path : kept) {
+        if (same_bytes(store, path) && same_bytes(log, path + "-wal")) {
+            return path;
         }
     }
     return std::nullopt;
@@ -116,7 +126,7 @@ std::optional<std::string> keep_damaged_copy(const std::string& store, std::stri
         error = "cannot copy " + log + ": " + error;
         return std::nullopt;
     }
-    if (!copy_whole(store, kept, error)) {
+    if (fs::exists(store, ec) && !copy_whole(store, kept, error)) {
         unlink((kept + "-wal").c_str());
         error = "cannot copy " + store + ": " + error;
         return std::nullopt;

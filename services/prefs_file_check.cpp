@@ -17,6 +17,8 @@
 namespace {
 
 constexpr std::string_view sqlite_magic{"SQLite format 3\0", 16};
+// The log's header and one frame of the smallest page.
+constexpr std::uintmax_t kSmallestLogWithAFrame = 32 + 24 + 512;
 
 // The check's own connection, closed whatever the check finds. It holds the file alone, as the
 // game does, so that the log's index lives in memory: a nearly full disk has no room for an
@@ -216,6 +218,13 @@ std::string check_header(const std::string& path) {
 
 PrefsFileCheck check_prefs_file(const std::string& path) {
     std::error_code ec;
+    // SQLite writes the file's first page before anything goes into its log, and deletes the log
+    // of a file that is empty or missing: saves there mean the file itself was lost.
+    const std::uintmax_t log_size = std::filesystem::file_size(path + "-wal", ec);
+    const bool log_has_frames = !ec && log_size >= kSmallestLogWithAFrame;
+    if (!std::filesystem::exists(path, ec) && log_has_frames) {
+        return unusable("it is missing while its log holds saves");
+    }
     if (!std::filesystem::is_regular_file(path, ec)) {
         return unusable("it is not a regular file");
     }
@@ -227,14 +236,12 @@ PrefsFileCheck check_prefs_file(const std::string& path) {
     if (log.verdict == WalCheck::Verdict::Unreadable) {
         return {PrefsFileCheck::Verdict::Unreadable, "its log: " + log.reason, SaveProblem::Failed};
     }
-    // SQLite itself takes an empty file for an empty database: there is nothing in it to lose,
-    // unless its log holds the young town that has not been folded into it yet.
-    const bool empty = std::filesystem::file_size(path, ec) == 0 && !ec;
-    const std::uintmax_t log_size = std::filesystem::file_size(path + "-wal", ec);
-    if (empty && (ec || log_size == 0)) {
-        return {};
+    // SQLite itself takes an empty file for an empty database: there is nothing in it to lose.
+    if (std::filesystem::file_size(path, ec) == 0 && !ec) {
+        return log_has_frames ? unusable("it is empty while its log holds saves")
+                              : PrefsFileCheck{};
     }
-    if (std::string header_problem = empty ? "" : check_header(path); !header_problem.empty()) {
+    if (std::string header_problem = check_header(path); !header_problem.empty()) {
         return unusable(header_problem);
     }
 

@@ -216,7 +216,8 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const std::string& data_dir, std:
     }
 
     std::string path = (fs::path(data_dir) / file_name).string();
-    const bool existed = fs::exists(path, ec);
+    // A log without its file is a store whose file was lost: checked, not started afresh.
+    const bool existed = fs::exists(path, ec) || fs::exists(path + "-wal", ec);
     if (existed) {
         const PrefsFileCheck check = check_prefs_file(path);
         switch (check.verdict) {

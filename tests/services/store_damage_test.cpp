@@ -225,6 +225,40 @@ TEST(StoreDamage, SingleFlipsAreRefusedAndTornTailsOpen) {
     }
 }
 
+// SQLite deletes the log of a file that is empty or missing, so a town whose file was lost while
+// its newest saves were still in the log would start on an empty street and lose the log too.
+TEST(StoreDamage, ALogWithoutItsFileIsRefusedAndKept) {
+    const Files killed = killed_town();
+    for (const bool missing : {false, true}) {
+        SCOPED_TRACE(missing ? "the file missing" : "the file empty");
+        const TempDir dir;
+        const std::string store = dir / SqlitePrefs::file_name;
+        if (!missing) {
+            write_bytes(store, "");
+        }
+        write_bytes(store + "-wal", killed.wal);
+        std::string error;
+        for (int start = 0; start < 2; ++start) {
+            EXPECT_FALSE(read_town(dir.path(), error));
+        }
+        EXPECT_NE(error.find(missing ? "it is missing while its log holds saves"
+                                     : "it is empty while its log holds saves"),
+                  std::string::npos)
+            << error;
+        EXPECT_TRUE(read_bytes(store + "-wal") == killed.wal);
+        EXPECT_EQ(fs::exists(store), !missing);
+        int kept = 0;
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with("prefs.sqlite3.damaged-") && name.ends_with("-wal")) {
+                ++kept;
+                EXPECT_TRUE(read_bytes(entry.path().string()) == killed.wal);
+            }
+        }
+        EXPECT_EQ(kept, 1);
+    }
+}
+
 // A store saved by an older build, without checks, gets them on its first opening and reads the
 // same; its backups from then on pass the check too.
 TEST(StoreDamage, AnOlderStoreIsGivenItsChecksOnce) {
