@@ -14,6 +14,7 @@
 #include <limits>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "services/damaged_copy.h"
 #include "services/prefs_backups.h"
@@ -151,6 +152,9 @@ bool add_checks(sqlite3* db, std::string& error) {
     if (!exec(db, "BEGIN IMMEDIATE", error)) {
         return false;
     }
+    // Every record's check is worked out before any is written, so that the scan never meets
+    // a row it has already changed.
+    std::vector<std::pair<sqlite3_value*, int64_t>> checks;
     sqlite3_stmt* rows = nullptr;
     sqlite3_stmt* update = nullptr;
     bool done =
@@ -161,12 +165,20 @@ bool add_checks(sqlite3* db, std::string& error) {
                            nullptr) == SQLITE_OK;
     int rc = SQLITE_DONE;
     while (done && (rc = sqlite3_step(rows)) == SQLITE_ROW) {
-        sqlite3_bind_value(update, 1, sqlite3_column_value(rows, 0));
-        sqlite3_bind_int64(update, 2, record_check_of_row(rows, 0, 1, 2));
-        done = sqlite3_step(update) == SQLITE_DONE;
-        sqlite3_reset(update);
+        checks.emplace_back(sqlite3_value_dup(sqlite3_column_value(rows, 0)),
+                            record_check_of_row(rows, 0, 1, 2));
+        done = checks.back().first != nullptr;
     }
     done = done && rc == SQLITE_DONE;
+    for (const auto& [key, check] : checks) {
+        if (done) {
+            sqlite3_bind_value(update, 1, key);
+            sqlite3_bind_int64(update, 2, check);
+            done = sqlite3_step(update) == SQLITE_DONE;
+            sqlite3_reset(update);
+        }
+        sqlite3_value_free(key);
+    }
     if (!done && error.empty()) {
         error = sqlite3_errmsg(db);
     }
