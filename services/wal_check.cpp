@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -103,23 +104,12 @@ WalCheck damaged(std::string reason) {
     return {WalCheck::Verdict::Damaged, std::move(reason)};
 }
 
-}  // namespace
+// The check on a log of `end` bytes that read(offset, size, out) reads.
+using ReadAt = std::function<bool(std::size_t offset, std::size_t size, unsigned char* out)>;
 
-WalCheck check_wal(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec) && !ec) {
-        return {};
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return {WalCheck::Verdict::Unreadable, std::strerror(errno)};
-    }
-    in.seekg(0, std::ios::end);
-    const auto end = static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg()));
-    in.seekg(0);
+WalCheck check_log(std::size_t end, const ReadAt& read) {
     std::array<unsigned char, kHeaderSize> header{};
-    if (end < kHeaderSize || !in.read(reinterpret_cast<char*>(header.data()),
-                                      static_cast<std::streamsize>(kHeaderSize))) {
+    if (end < kHeaderSize || !read(0, kHeaderSize, header.data())) {
         // SQLite writes the header in one piece with the first frame: a shorter log holds nothing.
         return {};
     }
@@ -146,9 +136,7 @@ WalCheck check_wal(const std::string& path) {
     const std::string_view salt = salt_of(header.data() + 16);
     std::vector<unsigned char> frame(frame_size);
     const auto read_frame = [&](std::size_t index, std::size_t size) {
-        in.seekg(static_cast<std::streamoff>(kHeaderSize + index * frame_size));
-        return static_cast<bool>(
-            in.read(reinterpret_cast<char*>(frame.data()), static_cast<std::streamsize>(size)));
+        return read(kHeaderSize + index * frame_size, size, frame.data());
     };
     Sum chain = stored_sum(header.data() + 24);
     for (std::size_t k = 0; k < frames; ++k) {
@@ -184,4 +172,35 @@ WalCheck check_wal(const std::string& path) {
         return {};
     }
     return {};
+}
+
+}  // namespace
+
+WalCheck check_wal(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec) && !ec) {
+        return {};
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return {WalCheck::Verdict::Unreadable, std::strerror(errno)};
+    }
+    in.seekg(0, std::ios::end);
+    const auto end = static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg()));
+    return check_log(end, [&in](std::size_t offset, std::size_t size, unsigned char* out) {
+        in.clear();
+        in.seekg(static_cast<std::streamoff>(offset));
+        return static_cast<bool>(
+            in.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(size)));
+    });
+}
+
+WalCheck check_wal_bytes(std::string_view log) {
+    return check_log(log.size(), [log](std::size_t offset, std::size_t size, unsigned char* out) {
+        if (offset > log.size() || size > log.size() - offset) {
+            return false;
+        }
+        std::memcpy(out, log.data() + offset, size);
+        return true;
+    });
 }

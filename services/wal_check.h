@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 struct WalCheck {
     enum class Verdict {
@@ -25,3 +26,6 @@ struct WalCheck {
 // same round (the header's salt), when a frame that chains to its predecessor's checksum
 // carries another salt, and when a frame's checksum fails by what one flipped bit makes of it.
 WalCheck check_wal(const std::string& path);
+
+// The same on the log's bytes, for logs that are not in a file.
+WalCheck check_wal_bytes(std::string_view log);
