@@ -1,5 +1,5 @@
 # Shopstreet's front door: `make play`, `make test`, `make build`, `make bench`, `make install`,
-# `make soak`.
+# `make soak`, `make flips`.
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 WERROR ?= $(if $(CI),ON,OFF)
@@ -11,8 +11,9 @@ CMAKE_FLAGS ?=
 TEST_JOBS ?= $(shell echo $$(( $(JOBS) > 8 ? $(JOBS) : 8 )))
 CTEST = ctest --output-on-failure -j $(TEST_JOBS)
 
-.PHONY: cluster-test deb deb-check play test build bench bench-build callgrind callgrind-check bootstrap asan-test tsan-test \
-        postgres-test fuzz fuzz-ci install clean soak ci-soak bot bot-check
+.PHONY: cluster-test deb deb-check play test build bench bench-build callgrind callgrind-check \
+        bootstrap asan-test tsan-test postgres-test fuzz fuzz-ci install clean soak ci-soak flips \
+        bot bot-check
 
 bootstrap:
 	@scripts/bootstrap
@@ -70,6 +71,16 @@ ci-soak: bootstrap build/CMakeCache.txt
 	cmake --build build -j $(JOBS) --target shopstreet-soak
 	build/shopstreet-soak --kills 50 --seed $(SOAK_LATE_SEED)
 	build/shopstreet-soak --kills 50
+
+# Plays two towns with the game, kills it, flips N single bits of the saved store's file and
+# LOG_FLIPS of its log one at a time and starts each: fails when one start loses progress that
+# the store did not refuse with the way back named.
+N ?= 400
+LOG_FLIPS ?= 160
+FLIP_SEED ?= 1
+flips: bootstrap build/CMakeCache.txt
+	cmake --build build -j $(JOBS) --target shopstreet-flips
+	build/shopstreet-flips --flips $(N) --log-flips $(LOG_FLIPS) --seed $(FLIP_SEED)
 
 # The programs, the tuning data, the launcher and the icon under $(PREFIX).
 install: build

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,7 +15,9 @@
 
 #include "core/prefs_encoding.h"
 #include "services/memory_prefs.h"
+#include "services/prefs_file_check.h"
 #include "services/sqlite_prefs.h"
+#include "services/wal_check.h"
 
 namespace {
 
@@ -129,6 +133,82 @@ BENCHMARK_DEFINE_F(SqliteStoreBench, ReadAbsentInt)(benchmark::State& state) {
     }
 }
 
+// The files of the town as a killed game leaves them: its 300 keys folded into the file, then
+// 30 single saves in the log, in a folder of their own that the start may be timed on.
+class KilledTownBench : public benchmark::Fixture {
+  public:
+    void SetUp(benchmark::State& state) override {
+        dir_ = make_temp_dir();
+        std::string error;
+        auto prefs = SqlitePrefs::open(dir_, error, [](std::string_view) {});
+        if (!prefs) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        {
+            Prefs::Transaction fill(*prefs);
+            for (int i = 0; i < town_keys; ++i) {
+                prefs->set_string(key_of(i), "Grocery" + std::to_string(i));
+            }
+        }
+        prefs->checkpoint();
+        for (int i = 0; i < 30; ++i) {
+            prefs->set_int(key_of(i), i);
+        }
+        db_ = read(store());
+        wal_ = read(store() + "-wal");
+    }
+    void TearDown(benchmark::State&) override { std::filesystem::remove_all(dir_); }
+
+  protected:
+    std::string store() const { return dir_ + "/" + SqlitePrefs::file_name; }
+    // Puts the killed town's files back, as the next start finds them.
+    void lay_out() const {
+        std::ofstream(store(), std::ios::binary | std::ios::trunc) << db_;
+        std::ofstream(store() + "-wal", std::ios::binary | std::ios::trunc) << wal_;
+    }
+    static std::string read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    std::string dir_;
+    std::string db_;
+    std::string wal_;
+};
+
+// The whole opening of the store at a start: the log's check, the file's checks (structure,
+// every record, the marker keys), then SQLite's own opening and reading of the log.
+BENCHMARK_DEFINE_F(KilledTownBench, StartOpen)(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        lay_out();
+        state.ResumeTiming();
+        std::string error;
+        auto prefs = SqlitePrefs::open(dir_, error, [](std::string_view) {});
+        benchmark::DoNotOptimize(prefs.get());
+        state.PauseTiming();
+        prefs.reset();
+        state.ResumeTiming();
+    }
+}
+
+// The file's checks alone, which the opening runs first.
+BENCHMARK_DEFINE_F(KilledTownBench, FileChecks)(benchmark::State& state) {
+    lay_out();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(check_prefs_file(store()).verdict);
+    }
+}
+
+// The log's check alone: every frame's checksum read before SQLite reads the log.
+BENCHMARK_DEFINE_F(KilledTownBench, LogCheck)(benchmark::State& state) {
+    lay_out();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(check_wal(store() + "-wal").verdict);
+    }
+}
+
 void RewriteFileSingleWrite(benchmark::State& state) {
     const std::string dir = make_temp_dir();
     RewriteFileStore store(dir + "/prefs.xml", state.range(0) != 0);
@@ -198,6 +278,18 @@ BENCHMARK_REGISTER_F(SqliteStoreBench, ReadString)
     ->Repetitions(repetitions)
     ->DisplayAggregatesOnly(true);
 BENCHMARK_REGISTER_F(SqliteStoreBench, ReadAbsentInt)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(repetitions)
+    ->DisplayAggregatesOnly(true);
+BENCHMARK_REGISTER_F(KilledTownBench, StartOpen)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(repetitions)
+    ->DisplayAggregatesOnly(true);
+BENCHMARK_REGISTER_F(KilledTownBench, FileChecks)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(repetitions)
+    ->DisplayAggregatesOnly(true);
+BENCHMARK_REGISTER_F(KilledTownBench, LogCheck)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(repetitions)
     ->DisplayAggregatesOnly(true);

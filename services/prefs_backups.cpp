@@ -9,6 +9,8 @@
 #include <system_error>
 #include <tuple>
 
+#include "services/prefs_file_check.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -100,6 +102,22 @@ std::optional<std::string> newest_backup(const std::string& data_dir) {
     return backups.back();
 }
 
+std::optional<std::string> newest_good_backup(const std::string& data_dir, int* newer_bad) {
+    const std::vector<std::string> backups = list_backups(data_dir);
+    for (std::size_t i = backups.size(); i-- > 0;) {
+        if (check_prefs_file(backups[i]).verdict == PrefsFileCheck::Verdict::Usable) {
+            if (newer_bad) {
+                *newer_bad = static_cast<int>(backups.size() - 1 - i);
+            }
+            return backups[i];
+        }
+    }
+    if (newer_bad) {
+        *newer_bad = static_cast<int>(backups.size());
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> add_backup(const std::string& data_dir, const BackupWriter& write,
                                       std::string& error,
                                       std::chrono::system_clock::time_point now) {
@@ -131,10 +149,17 @@ std::optional<std::string> add_backup(const std::string& data_dir, const BackupW
 }
 
 std::string restore_hint(const std::string& data_dir) {
-    const std::optional<std::string> newest = newest_backup(data_dir);
-    if (!newest) {
-        return "There is no backup of it in " + backups_dir(data_dir) + ".";
+    int newer_bad = 0;
+    const std::optional<std::string> good = newest_good_backup(data_dir, &newer_bad);
+    if (!good) {
+        return newer_bad == 0 ? "There is no backup of it in " + backups_dir(data_dir) + "."
+                              : "No backup in " + backups_dir(data_dir) + " passes its check.";
     }
-    return "The newest backup is " + *newest + "; to put it back, keeping the damaged file " +
-           "beside it, run: shopstreet --data-dir " + shell_word(data_dir) + " --restore-backup";
+    const std::string which =
+        newer_bad == 0
+            ? "The newest backup is " + *good
+            : "The newest good backup is " + *good + " (" + std::to_string(newer_bad) +
+                  (newer_bad == 1 ? " newer one fails" : " newer ones fail") + " its check)";
+    return which + "; to put it back, keeping the damaged file beside it, run: shopstreet " +
+           "--data-dir " + shell_word(data_dir) + " --restore-backup";
 }

@@ -24,6 +24,12 @@ std::vector<std::string> list_backups(const std::string& data_dir);
 // The newest backup's path, or nothing when there is none.
 std::optional<std::string> newest_backup(const std::string& data_dir);
 
+// The newest backup that passes the store's own checks (services/prefs_file_check), or nothing;
+// newer_bad, when given, counts the newer backups that fail them (an older build backed up
+// whatever it opened).
+std::optional<std::string> newest_good_backup(const std::string& data_dir,
+                                              int* newer_bad = nullptr);
+
 // Writes one backup through write(dest, error) under a name that sorts after every backup
 // already there, then removes the oldest beyond the kept number. Returns its path, or nothing
 // with the reason; a failed write leaves the backups as they were.
@@ -32,6 +38,6 @@ std::optional<std::string> add_backup(
     const std::string& data_dir, const BackupWriter& write, std::string& error,
     std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 
-// The sentence for a damaged store: which backup would put the town back and the command that
-// does it, or that there is no backup yet.
+// The sentence for a damaged store: the newest good backup, which would put the town back, and
+// the command that does it, or that there is no backup yet (or none that passes its check).
 std::string restore_hint(const std::string& data_dir);

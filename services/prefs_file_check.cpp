@@ -10,27 +10,57 @@
 #include <utility>
 #include <vector>
 
+#include "services/record_check.h"
 #include "services/sqlite_problem.h"
+#include "services/wal_check.h"
 
 namespace {
 
 constexpr std::string_view sqlite_magic{"SQLite format 3\0", 16};
+// The log's header and one frame of the smallest page.
+constexpr std::uintmax_t kSmallestLogWithAFrame = 32 + 24 + 512;
 
-// Closes the read-only connection whatever the check finds. A reader of a journalled file makes
-// the journal's shared index beside it; the game keeps that index in memory, so one the check
-// made would only take up room on the disk for good.
-struct ReadOnlyConnection {
-    explicit ReadOnlyConnection(const std::string& path)
-        : index(path + "-shm"), index_existed(std::filesystem::exists(index)) {}
-    ~ReadOnlyConnection() {
+// The check's own connection, closed whatever the check finds. It holds the file alone, as the
+// game does, so that the log's index lives in memory: a nearly full disk has no room for an
+// index file, and the check only reads. It never writes (query_only) and leaves the log for the
+// store to fold back on its own opening, so the files stay exactly as they were. Should SQLite
+// make a log or an index file all the same, it would only take up room on the disk for good.
+struct CheckConnection {
+    explicit CheckConnection(const std::string& path)
+        : log(path + "-wal"),
+          index(path + "-shm"),
+          log_existed(std::filesystem::exists(log)),
+          index_existed(std::filesystem::exists(index)) {}
+    ~CheckConnection() {
         sqlite3_close_v2(db);
+        std::error_code ec;
         if (!index_existed) {
-            std::error_code ec;
             std::filesystem::remove(index, ec);
         }
+        if (!log_existed && std::filesystem::file_size(log, ec) == 0 && !ec) {
+            std::filesystem::remove(log, ec);
+        }
+    }
+    // False with db left for failure_of when the file cannot be opened so.
+    bool open(const std::string& path) {
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            return false;
+        }
+        // A file this user may not write opens read-only, which cannot hold the log's index
+        // in memory: it is read as any reader would, and the store then names the cause.
+        if (sqlite3_db_readonly(db, "main") == 1) {
+            return true;
+        }
+        int set = 0;
+        return sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, &set) == SQLITE_OK &&
+               set == 1 &&
+               sqlite3_exec(db, "PRAGMA query_only=1; PRAGMA locking_mode=EXCLUSIVE", nullptr,
+                            nullptr, nullptr) == SQLITE_OK;
     }
     sqlite3* db = nullptr;
+    std::string log;
     std::string index;
+    bool log_existed;
     bool index_existed;
 };
 
@@ -130,6 +160,48 @@ bool query_column(sqlite3* db, const char* sql, std::vector<std::string>& rows) 
     return rc == SQLITE_DONE;
 }
 
+// A key as a message may show it: a damaged one may hold any byte.
+std::string printable(std::string_view key) {
+    std::string out;
+    for (const char c : key.substr(0, 64)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7f) {
+            out += c;
+        } else {
+            constexpr const char* hex = "0123456789abcdef";
+            out += std::string("\\x") + hex[byte >> 4] + hex[byte & 15];
+        }
+    }
+    return key.size() > 64 ? out + "..." : out;
+}
+
+// Every record against the check written with it.
+PrefsFileCheck check_records(sqlite3* db) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT key, type, value, checksum FROM prefs", -1, &statement,
+                           nullptr) != SQLITE_OK) {
+        return failure_of(db);
+    }
+    PrefsFileCheck result;
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        if (sqlite3_column_type(statement, 3) != SQLITE_INTEGER ||
+            sqlite3_column_int64(statement, 3) != record_check_of_row(statement, 0, 1, 2)) {
+            const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement, 0));
+            result =
+                unusable("the record of the key '" +
+                         printable(key ? std::string_view(key, size) : "") + "' fails its check");
+            break;
+        }
+    }
+    if (result.verdict == PrefsFileCheck::Verdict::Usable && rc != SQLITE_DONE) {
+        result = failure_of(db);
+    }
+    sqlite3_finalize(statement);
+    return result;
+}
+
 std::string check_header(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::array<char, 16> header{};
@@ -146,19 +218,35 @@ std::string check_header(const std::string& path) {
 
 PrefsFileCheck check_prefs_file(const std::string& path) {
     std::error_code ec;
+    // SQLite writes the file's first page before anything goes into its log, and deletes the log
+    // of a file that is empty or missing: saves there mean the file itself was lost.
+    const std::uintmax_t log_size = std::filesystem::file_size(path + "-wal", ec);
+    const bool log_has_frames = !ec && log_size >= kSmallestLogWithAFrame;
+    if (!std::filesystem::exists(path, ec) && log_has_frames) {
+        return unusable("it is missing while its log holds saves");
+    }
     if (!std::filesystem::is_regular_file(path, ec)) {
         return unusable("it is not a regular file");
     }
+    // Before SQLite reads the log, which it would cut short at damage and then write over.
+    const WalCheck log = check_wal(path + "-wal");
+    if (log.verdict == WalCheck::Verdict::Damaged) {
+        return unusable(log.reason);
+    }
+    if (log.verdict == WalCheck::Verdict::Unreadable) {
+        return {PrefsFileCheck::Verdict::Unreadable, "its log: " + log.reason, SaveProblem::Failed};
+    }
     // SQLite itself takes an empty file for an empty database: there is nothing in it to lose.
     if (std::filesystem::file_size(path, ec) == 0 && !ec) {
-        return {};
+        return log_has_frames ? unusable("it is empty while its log holds saves")
+                              : PrefsFileCheck{};
     }
     if (std::string header_problem = check_header(path); !header_problem.empty()) {
         return unusable(header_problem);
     }
 
-    ReadOnlyConnection connection(path);
-    if (sqlite3_open_v2(path.c_str(), &connection.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    CheckConnection connection(path);
+    if (!connection.open(path)) {
         return failure_of(connection.db);
     }
     // The quick check skips the order of the keys, so a flipped bit in one key passes it while
@@ -180,8 +268,20 @@ PrefsFileCheck check_prefs_file(const std::string& path) {
     if (columns.empty() && !objects.empty()) {
         return unusable("it holds other tables and no prefs table");
     }
-    if (!columns.empty() && columns != std::vector<std::string>{"key", "type", "value"}) {
+    // A store saved by an older build has no checks yet; the store gives it them on opening.
+    const bool checked = columns == std::vector<std::string>{"key", "type", "value", "checksum"};
+    if (!columns.empty() && !checked &&
+        columns != std::vector<std::string>{"key", "type", "value"}) {
         return unusable("its prefs table does not have the columns key, type, value");
     }
-    return columns.empty() ? PrefsFileCheck{} : check_markers(connection.db);
+    if (columns.empty()) {
+        return {};
+    }
+    if (checked) {
+        if (PrefsFileCheck records = check_records(connection.db);
+            records.verdict != PrefsFileCheck::Verdict::Usable) {
+            return records;
+        }
+    }
+    return check_markers(connection.db);
 }

@@ -7,12 +7,15 @@
 
 struct PrefsFileCheck {
     enum class Verdict {
-        // A SQLite database that passes its integrity check and holds nothing yet or a
-        // prefs(key, type, value) table in which no saved record has lost its marker key.
+        // A SQLite database whose log is whole, that passes its integrity check and holds
+        // nothing yet or a prefs table in which every record passes the check written with it
+        // (an older build's prefs(key, type, value) has none yet) and no saved record has lost
+        // its marker key.
         Usable,
         // Another running game holds the file.
         InUse,
-        // Damaged, not SQLite, or laid out for something else.
+        // Damaged (its log, its structure or a record), not SQLite, or laid out for something
+        // else.
         Unusable,
         // The file may well be sound, but the disk or the system would not let it be read.
         Unreadable,

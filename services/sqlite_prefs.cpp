@@ -12,10 +12,14 @@
 #include <filesystem>
 #include <iostream>
 #include <limits>
+#include <optional>
 #include <utility>
+#include <vector>
 
+#include "services/damaged_copy.h"
 #include "services/prefs_backups.h"
 #include "services/prefs_file_check.h"
+#include "services/record_check.h"
 #include "services/sqlite_problem.h"
 #include "services/store_copy.h"
 
@@ -83,6 +87,15 @@ std::string explained(SaveProblem problem, std::string_view detail) {
            std::string(save_problem_advice(problem));
 }
 
+// A copy of a refused store and its log is kept aside at once: whatever the player or another
+// program does next with the file, SQLite's reading of it may cut the log short for good.
+std::string kept_copy_note(const std::string& path) {
+    std::string error;
+    const std::optional<std::string> kept = keep_damaged_copy(path, error);
+    return kept ? ", and a copy of it and its log was kept as " + *kept
+                : " (no copy of it could be kept: " + error + ")";
+}
+
 // The journal, the durability level and the table, on a connection to a file already checked.
 bool configure(sqlite3* db, std::string& error) {
     // The running game is the file's only user, so it keeps the lock from the start: no lock
@@ -101,11 +114,82 @@ bool configure(sqlite3* db, std::string& error) {
         return false;
     }
     // Without a rowid the keys are the table's own b-tree, so a write touches one page rather
-    // than a table page and an index page.
+    // than a table page and an index page. Each record carries its own check, written with it,
+    // so that a value damaged on the disk is noticed rather than read as the town's.
     return exec(db,
-                "CREATE TABLE IF NOT EXISTS prefs("
-                "key TEXT PRIMARY KEY, type TEXT NOT NULL, value NOT NULL) WITHOUT ROWID",
+                "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, "
+                "value NOT NULL, checksum INTEGER NOT NULL) WITHOUT ROWID",
                 error);
+}
+
+bool has_checks(sqlite3* db, bool& checked, std::string& error) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM pragma_table_info('prefs') WHERE name = 'checksum'",
+                           -1, &statement, nullptr) != SQLITE_OK) {
+        error = sqlite3_errmsg(db);
+        return false;
+    }
+    const int rc = sqlite3_step(statement);
+    checked = rc == SQLITE_ROW;
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        error = sqlite3_errmsg(db);
+        return false;
+    }
+    return true;
+}
+
+// A store saved by an older build has no checks: they are added to every record at once, in
+// one transaction, so that a store is either wholly checked or still as the older build left it.
+bool add_checks(sqlite3* db, std::string& error) {
+    bool checked = false;
+    if (!has_checks(db, checked, error)) {
+        return false;
+    }
+    if (checked) {
+        return true;
+    }
+    if (!exec(db, "BEGIN IMMEDIATE", error)) {
+        return false;
+    }
+    // Every record's check is worked out before any is written, so that the scan never meets
+    // a row it has already changed.
+    std::vector<std::pair<sqlite3_value*, int64_t>> checks;
+    sqlite3_stmt* rows = nullptr;
+    sqlite3_stmt* update = nullptr;
+    bool done =
+        exec(db, "ALTER TABLE prefs ADD COLUMN checksum INTEGER NOT NULL DEFAULT 0", error) &&
+        sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &rows, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_prepare_v2(db, "UPDATE prefs SET checksum = ?2 WHERE key = ?1", -1, &update,
+                           nullptr) == SQLITE_OK;
+    int rc = SQLITE_DONE;
+    while (done && (rc = sqlite3_step(rows)) == SQLITE_ROW) {
+        checks.emplace_back(sqlite3_value_dup(sqlite3_column_value(rows, 0)),
+                            record_check_of_row(rows, 0, 1, 2));
+        done = checks.back().first != nullptr;
+    }
+    done = done && rc == SQLITE_DONE;
+    for (const auto& [key, check] : checks) {
+        if (done) {
+            sqlite3_bind_value(update, 1, key);
+            sqlite3_bind_int64(update, 2, check);
+            done = sqlite3_step(update) == SQLITE_DONE;
+            sqlite3_reset(update);
+        }
+        sqlite3_value_free(key);
+    }
+    if (!done && error.empty()) {
+        error = sqlite3_errmsg(db);
+    }
+    sqlite3_finalize(rows);
+    sqlite3_finalize(update);
+    if (done && exec(db, "COMMIT", error)) {
+        return true;
+    }
+    std::string ignored;
+    exec(db, "ROLLBACK", ignored);
+    return false;
 }
 
 }  // namespace
@@ -144,7 +228,8 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const std::string& data_dir, std:
     }
 
     std::string path = (fs::path(data_dir) / file_name).string();
-    const bool existed = fs::exists(path, ec);
+    // A log without its file is a store whose file was lost: checked, not started afresh.
+    const bool existed = fs::exists(path, ec) || fs::exists(path + "-wal", ec);
     if (existed) {
         const PrefsFileCheck check = check_prefs_file(path);
         switch (check.verdict) {
@@ -158,7 +243,7 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const std::string& data_dir, std:
             case PrefsFileCheck::Verdict::Unusable:
                 error = "The preference file " + path +
                         " is damaged or is not a preference store (" + check.reason +
-                        "); it was left untouched. " +
+                        "); it was left untouched" + kept_copy_note(path) + ". " +
                         std::string(save_problem_advice(SaveProblem::Damaged)) + " " +
                         restore_hint(data_dir);
                 return nullptr;
@@ -181,7 +266,8 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const std::string& data_dir, std:
                 explained(SaveProblem::ReadOnly, "its permissions forbid writing");
         return nullptr;
     }
-    if (rc == SQLITE_OK && configure(db, detail) && prefs->prepare(detail)) {
+    if (rc == SQLITE_OK && configure(db, detail) && add_checks(db, detail) &&
+        prefs->prepare(detail)) {
         return prefs;
     }
     if (detail.empty()) {
@@ -220,9 +306,11 @@ SqlitePrefs::~SqlitePrefs() {
 bool SqlitePrefs::prepare(std::string& error) {
     const std::pair<sqlite3_stmt**, const char*> sources[] = {
         {&statements_->upsert,
-         "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
-         "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"},
-        {&statements_->select, "SELECT value FROM prefs WHERE key = ?1 AND type = ?2"},
+         "INSERT INTO prefs(key, type, value, checksum) VALUES(?1, ?2, ?3, ?4) "
+         "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value, "
+         "checksum = excluded.checksum"},
+        {&statements_->select,
+         "SELECT value, checksum, key, type FROM prefs WHERE key = ?1 AND type = ?2"},
         {&statements_->exists, "SELECT 1 FROM prefs WHERE key = ?1"},
         {&statements_->delete_key, "DELETE FROM prefs WHERE key = ?1"},
         {&statements_->delete_all, "DELETE FROM prefs"},
@@ -242,7 +330,8 @@ bool SqlitePrefs::prepare(std::string& error) {
 
 bool SqlitePrefs::set_int(std::string_view key, int32_t value) {
     sqlite3_stmt* statement = start_write(key, int_type);
-    return statement && finish_write(key, sqlite3_bind_int(statement, 3, value));
+    return statement && finish_write(key, sqlite3_bind_int(statement, 3, value),
+                                     record_check_integer(key, int_type, value));
 }
 
 bool SqlitePrefs::set_float(std::string_view key, float value) {
@@ -254,15 +343,20 @@ bool SqlitePrefs::set_float(std::string_view key, float value) {
     // every other float is exact as a double.
     if (std::isnan(value)) {
         return finish_write(
-            key, sqlite3_bind_blob(statement, 3, &value, sizeof value, SQLITE_TRANSIENT));
+            key, sqlite3_bind_blob(statement, 3, &value, sizeof value, SQLITE_TRANSIENT),
+            record_check_blob(key, float_type,
+                              {reinterpret_cast<const char*>(&value), sizeof value}));
     }
-    return finish_write(key, sqlite3_bind_double(statement, 3, value));
+    return finish_write(key, sqlite3_bind_double(statement, 3, value),
+                        record_check_real(key, float_type, value));
 }
 
 bool SqlitePrefs::set_string(std::string_view key, std::string_view value) {
     sqlite3_stmt* statement = start_write(key, string_type);
-    return statement && finish_write(key, sqlite3_bind_text(statement, 3, text_of(value),
-                                                            text_size(value), SQLITE_STATIC));
+    return statement && finish_write(key,
+                                     sqlite3_bind_text(statement, 3, text_of(value),
+                                                       text_size(value), SQLITE_STATIC),
+                                     record_check_text(key, string_type, value));
 }
 
 int32_t SqlitePrefs::get_int(std::string_view key) const {
@@ -383,7 +477,10 @@ sqlite3_stmt* SqlitePrefs::start_write(std::string_view key, const char* type) {
     return statement;
 }
 
-bool SqlitePrefs::finish_write(std::string_view key, int bind_result) {
+bool SqlitePrefs::finish_write(std::string_view key, int bind_result, int64_t check) {
+    if (bind_result == SQLITE_OK) {
+        bind_result = sqlite3_bind_int64(statements_->upsert, 4, check);
+    }
     if (bind_result != SQLITE_OK) {
         failed("cannot write key '" + std::string(key) + "'");
         return false;
@@ -436,8 +533,8 @@ void SqlitePrefs::checkpoint() {
 
 bool SqlitePrefs::stored_keys(std::vector<StoredKey>& keys, std::string& error) const {
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT key, type FROM prefs ORDER BY key", -1, &statement,
-                           nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db_, "SELECT key, type, value, checksum FROM prefs ORDER BY key", -1,
+                           &statement, nullptr) != SQLITE_OK) {
         error = sqlite3_errmsg(db_);
         return false;
     }
@@ -448,6 +545,12 @@ bool SqlitePrefs::stored_keys(std::vector<StoredKey>& keys, std::string& error) 
         const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
         keys.push_back(
             {key ? std::string(key, static_cast<std::size_t>(key_size)) : "", type ? type : ""});
+        if (sqlite3_column_int64(statement, 3) != record_check_of_row(statement, 0, 1, 2)) {
+            sqlite3_finalize(statement);
+            error = "the record of the key '" + keys.back().key +
+                    "' fails its check: " + std::string(save_problem_cause(SaveProblem::Damaged));
+            return false;
+        }
     }
     sqlite3_finalize(statement);
     if (rc != SQLITE_DONE) {
@@ -467,7 +570,14 @@ void SqlitePrefs::lookup(std::string_view key, const char* type, Read read) cons
     sqlite3_bind_text(statement, 1, text_of(key), text_size(key), SQLITE_STATIC);
     sqlite3_bind_text(statement, 2, type, -1, SQLITE_STATIC);
     const int rc = sqlite3_step(statement);
-    if (rc == SQLITE_ROW) {
+    if (rc == SQLITE_ROW &&
+        sqlite3_column_int64(statement, 1) != record_check_of_row(statement, 2, 3, 0)) {
+        // The file was checked whole when it opened; a record that fails now was damaged on the
+        // disk since, and a wrong value must not pass for the town's.
+        report("Preference store: the record of the key '" + std::string(key) +
+               "' fails its check and reads as absent: " +
+               std::string(save_problem_cause(SaveProblem::Damaged)));
+    } else if (rc == SQLITE_ROW) {
         read(statement);
     } else if (rc != SQLITE_DONE) {
         report("Preference store: cannot read key '" + std::string(key) +

@@ -13,8 +13,9 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-// Table prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value NOT NULL) with type 'int', 'float'
-// or 'string', in WAL mode. A write outside a transaction is committed before it returns, so a
+// Table prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value NOT NULL, checksum INTEGER NOT
+// NULL) with type 'int', 'float' or 'string' and each record's check (services/record_check),
+// in WAL mode. A write outside a transaction is committed before it returns, so a
 // process killed right after it keeps it. Store errors go to the error sink, never to the caller;
 // when saves start failing, and when they land again, standard error hears it once too.
 class SqlitePrefs final : public Prefs {
@@ -70,7 +71,8 @@ class SqlitePrefs final : public Prefs {
     bool prepare(std::string& error);
     // The upsert with key and type bound, or null when the write may not go ahead.
     sqlite3_stmt* start_write(std::string_view key, const char* type);
-    bool finish_write(std::string_view key, int bind_result);
+    // Binds the record's check, then runs the upsert.
+    bool finish_write(std::string_view key, int bind_result, int64_t check);
     // A write or commit failed: dooms an open scope, and says so once while the cause lasts.
     void failed(std::string_view what);
     // A write or commit landed, so saving works (again).

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "services/prefs_file_check.h"
+
 namespace {
 
 // The temporary file of a copy, removed unless it was renamed into place.
@@ -88,6 +90,13 @@ bool copy_database(sqlite3* from, const std::string& dest, std::string& error) {
     }
     if (!flush_file(temp.path)) {
         error = "cannot flush the copy to the disk: " + std::string(std::strerror(errno));
+        return false;
+    }
+    // A backup is for putting the town back: one that a failing disk returned wrong must not
+    // take the place of a good one.
+    if (const PrefsFileCheck check = check_prefs_file(temp.path);
+        check.verdict != PrefsFileCheck::Verdict::Usable) {
+        error = "the copy fails its check (" + check.reason + ")";
         return false;
     }
     if (std::rename(temp.path.c_str(), dest.c_str()) != 0) {

@@ -6,8 +6,9 @@
 struct sqlite3;
 
 // Copies the database of an open connection into dest as one self-contained file (no journal
-// beside it). The copy is made under a temporary name in dest's folder, flushed to the disk and
-// renamed over dest, so a crash leaves either the old dest or the whole copy.
+// beside it). The copy is made under a temporary name in dest's folder, flushed to the disk,
+// checked as a store is checked before it opens, and renamed over dest, so a crash leaves either
+// the old dest or the whole copy, and a copy that fails its check is never put in place.
 bool copy_database(sqlite3* from, const std::string& dest, std::string& error);
 
 // The same from a store file, opened read-only; its journal, if any, is read with it.

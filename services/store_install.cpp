@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "services/damaged_copy.h"
 #include "services/prefs_backups.h"
 #include "services/prefs_file_check.h"
 #include "services/sqlite_prefs.h"
@@ -20,17 +21,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// A name beside the store that no file has yet.
-std::string kept_name(const std::string& store) {
-    const std::string base = store + ".damaged-" + utc_stamp(std::chrono::system_clock::now());
-    std::string name = base;
-    std::error_code ec;
-    for (int n = 2; fs::exists(name, ec) || fs::exists(name + "-wal", ec); ++n) {
-        name = base + "-" + std::to_string(n);
-    }
-    return name;
-}
 
 // Folds the journal of a sound store back into its file and leaves it a plain single file, so
 // that no journal of the old store is left for SQLite to read into the new one.
@@ -51,9 +41,21 @@ bool fold_journal(const std::string& store, std::string& error) {
 
 // Keeps a damaged store beside its place under a new name, with its journal and index, so
 // that none of them is read into the new store. A hard link keeps the old name filled until
-// the new store is renamed over it.
+// the new store is renamed over it. A copy the refused start already kept with the same bytes
+// serves as it is, and the journal and index go.
 bool keep_damaged(const std::string& store, std::string& kept, std::string& error) {
-    kept = kept_name(store);
+    if (const std::optional<std::string> copy = identical_kept_copy(store)) {
+        kept = *copy;
+        for (const char* part : {"-wal", "-shm"}) {
+            std::error_code ec;
+            if (fs::exists(store + part, ec) && unlink((store + part).c_str()) != 0) {
+                error = "cannot remove " + store + part + ": " + std::strerror(errno);
+                return false;
+            }
+        }
+        return true;
+    }
+    kept = kept_damaged_name(store);
     if (link(store.c_str(), kept.c_str()) != 0 && std::rename(store.c_str(), kept.c_str()) != 0) {
         error = "cannot keep " + store + " as " + kept + ": " + std::strerror(errno);
         return false;

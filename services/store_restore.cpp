@@ -14,9 +14,11 @@ bool restore_backup(const std::string& data_dir, const std::string& backup, std:
                     std::string& error) {
     std::string chosen = backup;
     if (chosen.empty()) {
-        const std::optional<std::string> newest = newest_backup(data_dir);
+        const std::optional<std::string> newest = newest_good_backup(data_dir);
         if (!newest) {
-            error = "there is no backup in " + backups_dir(data_dir);
+            error = newest_backup(data_dir)
+                        ? "no backup in " + backups_dir(data_dir) + " passes its check"
+                        : "there is no backup in " + backups_dir(data_dir);
             return false;
         }
         chosen = *newest;

@@ -158,6 +158,44 @@ TEST(SaveCommands, ADamagedStoreNamesTheBackupThatBringsTheTownBack) {
     EXPECT_EQ(run.exit_code, 0) << run.err;
 }
 
+// A value damaged on the disk passes SQLite's own check of the file but not its record's: five
+// starts on it are refused, each naming the newest good backup, and leave the backups as they
+// were, so the command the message names still brings the town back.
+TEST(SaveCommands, StartsOfADamagedStoreNeverPushOutTheGoodBackup) {
+    const TempDir work;
+    const fs::path data = work.path() / "data";
+    save_town(data);
+    const Keys town = keys_of(data);
+    GameRun run = run_game(start_args(data), "frames 1\n", work.path());
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const std::vector<std::string> backups = list_backups(data);
+    ASSERT_EQ(backups.size(), 1u);
+    // Reading it folds the log back, so every record lies in the file.
+    ASSERT_FALSE(keys_of(data).empty());
+
+    const fs::path store = data / SqlitePrefs::file_name;
+    std::string bytes = read_bytes(store);
+    const std::size_t at = bytes.find("Food Store");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x04);
+    write_bytes(store, bytes);
+
+    for (int start = 0; start < 5; ++start) {
+        run = run_game(start_args(data), "frames 1\n", work.path());
+        EXPECT_EQ(run.exit_code, 1);
+    }
+    EXPECT_NE(run.err.find("the record of the key 'LotName0' fails its check"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("The newest backup is " + backups.front()), std::string::npos)
+        << run.err;
+    EXPECT_EQ(list_backups(data), backups);
+    EXPECT_TRUE(read_bytes(store) == bytes);
+
+    run = run_game(command(data, "--restore-backup"), "", work.path());
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(keys_of(data), town);
+}
+
 // Export then import on another machine's data directory gives the same store key by key; an
 // import over a town keeps that town in the backups.
 TEST(SaveCommands, ExportThenImportGivesTheSameStore) {

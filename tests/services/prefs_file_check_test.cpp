@@ -123,8 +123,29 @@ TEST(PrefsFileCheck, ASoundSavedTownPasses) {
     const std::string path = dir / SqlitePrefs::file_name;
     const PrefsFileCheck check = check_prefs_file(path);
     EXPECT_EQ(check.verdict, PrefsFileCheck::Verdict::Usable) << check.reason;
-    // The game keeps the journal's index in memory: the check leaves no file of it behind.
+    // The game keeps the journal's index in memory: the check leaves no file of it behind, nor
+    // a log where there was none, and changes nothing in the file.
     EXPECT_FALSE(std::filesystem::exists(path + "-shm"));
+    EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
+    const std::string before = read_bytes(path);
+    EXPECT_EQ(check_prefs_file(path).verdict, PrefsFileCheck::Verdict::Usable);
+    EXPECT_TRUE(read_bytes(path) == before);
+}
+
+// A store the game holds is read as any other file would be: the check says another game has
+// it, rather than damage, and the game's own log is left as it is.
+TEST(PrefsFileCheck, AStoreHeldByARunningGameIsInUse) {
+    const TempDir dir;
+    std::string error;
+    auto running = SqlitePrefs::open(dir.path(), error);
+    ASSERT_TRUE(running) << error;
+    ASSERT_TRUE(running->set_string("LotName0", "Grocery"));
+    const std::string log = (dir / SqlitePrefs::file_name) + "-wal";
+    const std::string before = read_bytes(log);
+    const PrefsFileCheck check = check_prefs_file(dir / SqlitePrefs::file_name);
+    EXPECT_EQ(check.verdict, PrefsFileCheck::Verdict::InUse) << check.reason;
+    EXPECT_TRUE(read_bytes(log) == before);
+    EXPECT_EQ(running->get_string("LotName0"), "Grocery");
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ TEST_F(SqlitePrefsTest, FileHoldsOneTypedRowPerKeyInWalMode) {
     RawDb raw(file());
     EXPECT_EQ(raw.rows("PRAGMA journal_mode"), std::vector<std::string>{"wal"});
     EXPECT_EQ(raw.rows("SELECT name, pk, \"notnull\" FROM pragma_table_info('prefs')"),
-              (std::vector<std::string>{"key,1,1", "type,0,1", "value,0,1"}));
+              (std::vector<std::string>{"key,1,1", "type,0,1", "value,0,1", "checksum,0,1"}));
     EXPECT_EQ(raw.rows("SELECT key, type, typeof(value), value FROM prefs ORDER BY key"),
               (std::vector<std::string>{"Money,string,text,five", "Name,string,text,Food",
                                         "Speed,float,real,2.5"}));

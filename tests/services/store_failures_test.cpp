@@ -108,6 +108,74 @@ TEST_F(FullDiskTest, ANewStoreOnAFullDiskSaysTheDiskIsFull) {
     EXPECT_NE(error.find("Free some space"), std::string::npos) << error;
 }
 
+// A town left by a killed game, its last saves still in the log, on a disk with no room left:
+// opening it only reads, so the player gets in, told that progress is not being saved, and it
+// is saved again once there is room.
+TEST_F(FullDiskTest, ATownOnAFullDiskOpensAndSavesOnceThereIsRoom) {
+    const std::string store = dir_ / SqlitePrefs::file_name;
+    std::string error;
+    {
+        auto prefs = open(error);
+        ASSERT_TRUE(prefs) << error;
+        ASSERT_TRUE(prefs->set_string("LotName0", "Food Store"));
+        ASSERT_TRUE(prefs->set_int("LotBought0", 4));
+        // The kill: the files as they are while the game holds them.
+        const std::string db = read_bytes(store), wal = read_bytes(store + "-wal");
+        prefs.reset();
+        write_bytes(store, db);
+        write_bytes(store + "-wal", wal);
+    }
+    ASSERT_GT(std::filesystem::file_size(store + "-wal"), 0u);
+
+    disk_.fill();
+    auto prefs = open(error);
+    ASSERT_TRUE(prefs) << error;
+    EXPECT_EQ(prefs->get_string("LotName0"), "Food Store");
+    EXPECT_EQ(prefs->get_int("LotBought0"), 4);
+    EXPECT_FALSE(std::filesystem::exists(store + "-shm"));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(prefs->set_int("LotBought0", 5));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(prefs->save_problem(), SaveProblem::DiskFull);
+
+    disk_.free_space();
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(prefs->set_int("LotBought0", 5));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(prefs->save_problem(), SaveProblem::None);
+    prefs.reset();
+    prefs = open(error);
+    ASSERT_TRUE(prefs) << error;
+    EXPECT_EQ(prefs->get_int("LotBought0"), 5);
+}
+
+// The upgrade of an older build's store needs room: on a full disk it is refused as a full disk
+// and leaves the store as it was, and it is made once there is room.
+TEST_F(FullDiskTest, AnOlderStoreIsUpgradedOnlyWhole) {
+    const std::string store = dir_ / SqlitePrefs::file_name;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, "
+                           "value NOT NULL) WITHOUT ROWID;"
+                           "INSERT INTO prefs VALUES('SpeedValue', 'int', 4)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const std::string before = read_bytes(store);
+
+    disk_.fill();
+    std::string error;
+    EXPECT_FALSE(open(error));
+    EXPECT_NE(error.find("the disk is full"), std::string::npos) << error;
+    EXPECT_TRUE(read_bytes(store) == before);
+
+    disk_.free_space();
+    auto prefs = open(error);
+    ASSERT_TRUE(prefs) << error;
+    EXPECT_EQ(prefs->get_int("SpeedValue"), 4);
+}
+
 TEST(StoreFailures, AReadOnlySaveIsNamedSo) {
     if (geteuid() == 0) {
         GTEST_SKIP() << "root writes read-only files";
@@ -144,17 +212,16 @@ TEST(StoreFailures, ANewFileTakenByAnotherGameIsInUse) {
     sqlite3_close(other);
 }
 
-// Numbers written into the file by other means than the game's own writes.
+// Numbers written into the file by other means than the game's own writes: by hand into a
+// store of an older build, which gives them their checks on its first opening.
 TEST(StoreFailures, NumbersBeyondTheirKindReadAsTheNearestBound) {
     const TempDir dir;
     std::string error;
-    {
-        auto prefs = SqlitePrefs::open(dir.path(), error);
-        ASSERT_TRUE(prefs) << error;
-    }
     sqlite3* db = nullptr;
     sqlite3_open((dir / SqlitePrefs::file_name).c_str(), &db);
     ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, "
+                           "value NOT NULL) WITHOUT ROWID;"
                            "INSERT INTO prefs VALUES('Wide', 'int', 2147483648),"
                            "('Wider', 'int', 1099511627776), ('Low', 'int', -1099511627776),"
                            "('Huge', 'float', 1e300), ('Tiny', 'float', -1e300)",

@@ -1,10 +1,12 @@
 // A disk that fills up on demand: SQLite's own file system, except that while it is full every
-// write and every growth of a file fails with SQLITE_FULL, as a real full disk makes them fail.
+// write and every growth of a file (the log's shared index too) fails, as a real full disk makes
+// them fail.
 #pragma once
 
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 
 namespace full_disk_detail {
@@ -71,7 +73,13 @@ inline int sector_size(sqlite3_file* f) {
 inline int device(sqlite3_file* f) {
     return real(f)->pMethods->xDeviceCharacteristics(real(f));
 }
+// The log's shared index is a file too: growing it fails as SQLite's own file system reports a
+// full disk there.
 inline int shm_map(sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+    if (extend && full()) {
+        errno = ENOSPC;
+        return SQLITE_IOERR_SHMSIZE;
+    }
     return real(f)->pMethods->xShmMap(real(f), page, size, extend, out);
 }
 inline int shm_lock(sqlite3_file* f, int offset, int n, int flags) {
