@@ -72,6 +72,8 @@ struct LeaderboardEntry {
     int32_t position = 0;
     std::optional<std::string> display_name;
     int32_t value = 0;
+    // The server's id of the entry's player, as a login answers it; empty when not sent.
+    std::string player_id;
 };
 
 struct BackendDone {};
@@ -91,6 +93,9 @@ class Backend {
                                       Callback<BackendLogin> done) = 0;
     // Whether a session is held; a call refused as NotAuthenticated drops it.
     virtual bool logged_in() const = 0;
+    // The server's id of the player the last successful login opened a session for; empty
+    // before one. It tells the player's own leaderboard row apart, which names cannot.
+    virtual std::string player_id() const { return {}; }
     virtual void get_account_info(Callback<BackendAccount> done) = 0;
     // The result is the name as the server stored it.
     virtual void update_display_name(std::string display_name, Callback<std::string> done) = 0;

@@ -20,6 +20,7 @@ class HttpBackend : public Backend {
     void login_with_custom_id(std::string custom_id, bool create_account,
                               Callback<BackendLogin> done) override;
     bool logged_in() const override { return !ticket_->empty(); }
+    std::string player_id() const override { return player_id_; }
     void get_account_info(Callback<BackendAccount> done) override;
     void update_display_name(std::string display_name, Callback<std::string> done) override;
     void update_statistics(std::vector<StatisticUpdate> statistics,
@@ -57,6 +58,7 @@ class HttpBackend : public Backend {
     // The last login's custom id and account flag, for logging in again; never logged.
     std::string custom_id_;
     bool create_account_ = false;
+    std::string player_id_;
     // Answers check it before touching the client, which may be gone by the time they arrive.
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };

@@ -21,6 +21,8 @@ class FakeBackend : public Backend {
     };
 
     std::string title_id;
+    // The id the last login answered, as the real client keeps it.
+    std::string player;
     bool create_account = false;
     std::deque<Call<BackendLogin>> logins;
     std::deque<Call<BackendAccount>> accounts;
@@ -35,6 +37,7 @@ class FakeBackend : public Backend {
         logins.push_back({std::move(done), std::move(custom_id), {}, {}});
     }
     bool logged_in() const override { return true; }
+    std::string player_id() const override { return player; }
     void get_account_info(Callback<BackendAccount> done) override {
         accounts.push_back({std::move(done), {}, {}, {}});
     }
