@@ -137,7 +137,9 @@ std::optional<std::vector<SaveEntry>> save_from_json(const std::string& text, st
     json save;
     try {
         save = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // Every fault the reader raises (a number beyond a double, bad UTF-8, cut short text)
+        // is the file's, and refuses it whole.
         error = "it is not readable JSON, damaged or cut short (" + std::string(e.what()) + ")";
         return std::nullopt;
     }

@@ -8,6 +8,7 @@
 #include "core/number_format.h"
 #include "core/prefs_encoding.h"
 #include "missions/gameobject_missionslot.h"
+#include "missions/manager_mission.h"
 
 namespace {
 
@@ -26,7 +27,8 @@ std::optional<double> reward_of(const std::string& text) {
 }  // namespace
 
 std::optional<SavedMission> read_saved_mission(const Prefs& prefs, engine::Log& log,
-                                               const std::string& name, int portraits) {
+                                               const std::string& name, int portraits,
+                                               double most_reward) {
     const auto damaged = [&log, &name](const std::string& key, const std::string& what) {
         log.error(key + ": " + what + "; the order " + name + " is dropped and its slot freed");
         return std::optional<SavedMission>{};
@@ -42,6 +44,10 @@ std::optional<SavedMission> read_saved_mission(const Prefs& prefs, engine::Log& 
     const std::optional<double> reward = reward_of(reward_text);
     if (!reward) {
         return damaged(reward_key, "\"" + reward_text + "\" is not a reward");
+    }
+    if (*reward > most_reward) {
+        return damaged(reward_key, reward_text + " is above the most an order pays, " +
+                                       general_double(most_reward));
     }
     mission.reward = *reward;
 
@@ -103,7 +109,8 @@ void GameObject_MissionSlot::f_SaveMissionData() {
 void GameObject_MissionSlot::f_LoadMissionData() {
     const std::optional<SavedMission> saved =
         read_saved_mission(engine().prefs(), engine().log(), m_Missions.m_MissionName,
-                           static_cast<int>(m_Missions.m_BuyerPortraits.size()));
+                           static_cast<int>(m_Missions.m_BuyerPortraits.size()),
+                           Manager_Mission::m_Instace->f_MostReward());
     if (!saved) {
         return;
     }

@@ -36,7 +36,7 @@ void Rate_Manager::f_OpenPlayStore() {
     Prefs::Transaction together(prefs);
     set_bool(prefs, "GameIsRated", true);
     if (gm != nullptr && !m_GameRated) {
-        gm->m_PlayerMoney += static_cast<double>(m_CoinReward);
+        gm->f_AddMoney(static_cast<double>(m_CoinReward), "the rating reward");
         gm->f_MoneyOnly();
     }
     if (!together.commit()) {

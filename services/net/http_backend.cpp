@@ -191,9 +191,19 @@ void HttpBackend::get_account_info(Callback<BackendAccount> done) {
 }
 
 void HttpBackend::update_display_name(std::string display_name, Callback<std::string> done) {
-    const json body = {{"display_name", display_name}};
+    std::string body;
+    try {
+        body = json{{"display_name", display_name}}.dump();
+    } catch (const json::type_error&) {
+        // Bytes that are not UTF-8 cannot travel as JSON: a name the server would refuse too.
+        BackendResult<std::string> refused;
+        refused.error = BackendError{BackendErrorKind::InvalidParameter, 0,
+                                     "InvalidParameter: the display name is not valid UTF-8", 0};
+        main_thread_.post([done, refused] { done(refused); });
+        return;
+    }
     call<std::string>(
-        {"POST", "/api/v1/display-name", body.dump(), true}, std::move(done),
+        {"POST", "/api/v1/display-name", std::move(body), true}, std::move(done),
         [](std::string_view answer, std::string&) { return read_display_name_answer(answer); });
 }
 

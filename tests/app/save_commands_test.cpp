@@ -236,6 +236,10 @@ TEST(SaveCommands, ABadImportChangesNothing) {
         {"cut short", exported.substr(0, exported.size() / 2), "not readable JSON"},
         {"not JSON", std::string("SQLite format 3\0garbage", 23), "not readable JSON"},
         {"empty", "", "not readable JSON"},
+        {"a number beyond a double",
+         R"({"format": "shopstreet save", "version": 1, "keys": [)"
+         R"({"key": "PlayerMoney", "type": "float", "value": 1e999}]})",
+         "not readable JSON"},
         {"foreign JSON", R"({"name": "another game", "keys": []})", "not a Shopstreet save"},
         {"a list", "[1, 2]", "not a Shopstreet save"},
         {"a later version", R"({"format": "shopstreet save", "version": 2, "keys": []})",

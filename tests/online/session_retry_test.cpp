@@ -140,6 +140,24 @@ TEST_F(SessionRetryTest, AnAnswerThatIsNotTheProtocolIsAServerError) {
     }
 }
 
+// A name cut inside a character cannot be sent as JSON: the call is refused on a later frame
+// and nothing is sent, where the encoder used to throw inside the tap.
+TEST_F(SessionRetryTest, ANameThatIsNotUtf8IsRefusedWithoutSending) {
+    std::optional<BackendResult<std::string>> result;
+    backend.update_display_name("Ana\xF0\x9F",
+                                [&](const BackendResult<std::string>& r) { result = r; });
+    EXPECT_FALSE(result);
+    queue.drain();
+    ASSERT_TRUE(result);
+    ASSERT_FALSE(result->ok());
+    EXPECT_EQ(result->error->kind, BackendErrorKind::InvalidParameter);
+    EXPECT_TRUE(http.sent.empty());
+}
+
+TEST_F(SessionRetryTest, TheLoginsPlayerIdIsKept) {
+    EXPECT_EQ(backend.player_id(), "00000000000000AB");
+}
+
 // No frame may wait long on a slow or silent server: every call carries a short limit.
 TEST_F(SessionRetryTest, EveryCallHasATenSecondLimit) {
     http.responses = {kPosted};

@@ -108,6 +108,19 @@ TEST_F(OfflineIncome, AnHourAwayPaysEveryShopForItsShoppersAndGoods) {
     EXPECT_EQ(prefs.get_float("m_LogoutHour"), 11);
 }
 
+// Goods paid for the time away stop at the inventory's cap, as goods made in play do.
+TEST_F(OfflineIncome, OfflineGoodsStopAtTheInventoryCap) {
+    saved_street(prefs, {{0, kFood}});
+    prefs.set_int("ItemProduceAmount1", c_ItemProduced::kMostAmount - 2);
+    PlayFab_MainLogin::m_LoggedIn = true;
+    AwayTown away(prefs);
+    away.start("11:00:00");
+    EXPECT_EQ(away.goods(kFood), c_ItemProduced::kMostAmount);
+    EXPECT_EQ(prefs.get_int("ItemProduceAmount1"), c_ItemProduced::kMostAmount);
+    away.town.gm->f_LoadOfflineRewards();
+    EXPECT_EQ(away.goods(kFood), c_ItemProduced::kMostAmount);
+}
+
 TEST_F(OfflineIncome, TheScaledSpendIsCutToAWholeNumberFirst) {
     mini::MiniTownConfig config = hour_config();
     config.powerups.offline_income.value = 1.5f;
