@@ -6,6 +6,13 @@
 bool Manager_AccountManager::m_FirstTime = false;
 std::optional<std::string> Manager_AccountManager::m_Username;
 
+void Manager_AccountManager::f_KeepConfirmedName(Prefs& p_Prefs,
+                                                 const std::optional<std::string>& p_Name) {
+    if (p_Name && !p_Name->empty() && p_Prefs.get_string(kConfirmedNameKey) != *p_Name) {
+        p_Prefs.set_string(kConfirmedNameKey, *p_Name);
+    }
+}
+
 // Only the key's presence counts; its value is never read.
 void Manager_AccountManager::start() {
     if (!engine().prefs().has_key("FirstTimePlaying")) {

@@ -96,6 +96,10 @@ class Backend {
     // The server's id of the player the last successful login opened a session for; empty
     // before one. It tells the player's own leaderboard row apart, which names cannot.
     virtual std::string player_id() const { return {}; }
+    // The display name the server last confirmed for this device, as the saved game keeps it;
+    // empty for none. A login whose account turns out new (the server lost the old one) sends
+    // it again before it answers, so the player keeps the name.
+    virtual void set_known_display_name(std::string /*name*/) {}
     virtual void get_account_info(Callback<BackendAccount> done) = 0;
     // The result is the name as the server stored it.
     virtual void update_display_name(std::string display_name, Callback<std::string> done) = 0;

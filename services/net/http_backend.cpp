@@ -167,21 +167,74 @@ void HttpBackend::log_in_again_and_retry(CallParts parts, BackendError refusal, 
 
 void HttpBackend::login_with_custom_id(std::string custom_id, bool create_account,
                                        Callback<BackendLogin> done) {
+    if (custom_id == custom_id_ && (login_on_its_way_ || (!ticket_->empty() && held_login_))) {
+        if (login_on_its_way_) {
+            login_waiters_.push_back(std::move(done));
+        } else {
+            main_thread_.post([done = std::move(done), login = *held_login_] {
+                done({std::nullopt, login});
+            });
+        }
+        return;
+    }
     const json body = {
         {"title_id", title_id_}, {"custom_id", custom_id}, {"create_account", create_account}};
     custom_id_ = std::move(custom_id);
     create_account_ = create_account;
-    auto remember = [this, alive = std::weak_ptr<const bool>(alive_),
-                     done = std::move(done)](const BackendResult<BackendLogin>& login) {
-        if (login.ok() && !alive.expired()) {
-            player_id_ = login.value.player_id;
+    login_on_its_way_ = true;
+    login_waiters_.push_back(std::move(done));
+    auto answered = [this, alive = std::weak_ptr<const bool>(alive_)](
+                        const BackendResult<BackendLogin>& login) {
+        if (alive.expired()) {
+            return;
         }
-        done(login);
+        if (login.ok() && login.value.newly_created && !known_name_.empty()) {
+            send_known_name(login);
+            return;
+        }
+        finish_login(login);
     };
-    call<BackendLogin>({"POST", "/api/v1/login", body.dump(), false}, std::move(remember),
+    call<BackendLogin>({"POST", "/api/v1/login", body.dump(), false}, std::move(answered),
                        [](std::string_view answer, std::string& ticket) {
                            return read_login_answer(answer, ticket);
                        });
+}
+
+// The account is new although the device had one with a name: the server lost it. The name
+// goes again before the login answers, so what follows the login already finds it; a refusal
+// (another player took it meanwhile) is logged, and the login stands.
+void HttpBackend::send_known_name(const BackendResult<BackendLogin>& login) {
+    // The session is open: a call of the name's own that must log in again does not wait for
+    // this login to finish.
+    login_on_its_way_ = false;
+    player_id_ = login.value.player_id;
+    held_login_ = login.value;
+    update_display_name(known_name_, [this, alive = std::weak_ptr<const bool>(alive_),
+                                      login](const BackendResult<std::string>& renamed) {
+        if (alive.expired()) {
+            return;
+        }
+        if (log_) {
+            log_(renamed.ok() ? "New Name : " + renamed.value
+                              : "Log In Error : " + renamed.error->report);
+        }
+        finish_login(login);
+    });
+}
+
+void HttpBackend::finish_login(const BackendResult<BackendLogin>& login) {
+    login_on_its_way_ = false;
+    if (login.ok()) {
+        player_id_ = login.value.player_id;
+        held_login_ = login.value;
+    } else {
+        held_login_.reset();
+    }
+    std::vector<Callback<BackendLogin>> waiters;
+    waiters.swap(login_waiters_);
+    for (const Callback<BackendLogin>& waiter : waiters) {
+        waiter(login);
+    }
 }
 
 void HttpBackend::get_account_info(Callback<BackendAccount> done) {
