@@ -7,6 +7,7 @@
 
 #include "core/number_format.h"
 #include "core/prefs_encoding.h"
+#include "core/saved_key.h"
 #include "missions/gameobject_missionslot.h"
 #include "missions/manager_mission.h"
 
@@ -40,7 +41,7 @@ std::optional<SavedMission> read_saved_mission(const Prefs& prefs, engine::Log& 
     }
     SavedMission mission;
     const std::string reward_key = name + "Reward";
-    const std::string reward_text = prefs.get_string(reward_key);
+    const std::string reward_text = read_saved_string(prefs, log, reward_key, "");
     const std::optional<double> reward = reward_of(reward_text);
     if (!reward) {
         return damaged(reward_key, "\"" + reward_text + "\" is not a reward");
@@ -81,7 +82,7 @@ std::optional<SavedMission> read_saved_mission(const Prefs& prefs, engine::Log& 
     }
 
     const std::string portrait_key = name + "Portrait";
-    mission.portrait = prefs.get_int(portrait_key);
+    mission.portrait = read_saved_int(prefs, log, portrait_key, -1);
     if (mission.portrait < 0 || mission.portrait >= portraits) {
         return damaged(portrait_key, "portrait " + std::to_string(mission.portrait) +
                                          " is not one of the " + std::to_string(portraits));

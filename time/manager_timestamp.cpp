@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/number_format.h"
+#include "core/saved_key.h"
 #include "platform/http.h"
 #include "platform/prefs.h"
 #include "time/service_answer.h"
@@ -85,9 +86,10 @@ void Manager_TimeStamp::update() {
 void Manager_TimeStamp::f_ReadExitTime() {
     Prefs& prefs = engine().prefs();
     engine::Log& log = engine().log();
-    m_LogoutHour = prefs.get_float("m_LogoutHour");
-    m_LogoutMinutes = prefs.get_float("m_LogoutMinutes");
-    m_LogoutSeconds = static_cast<float>(round_half_even(prefs.get_float("m_LogoutSeconds")));
+    m_LogoutHour = read_saved_float(prefs, log, "m_LogoutHour", 0);
+    m_LogoutMinutes = read_saved_float(prefs, log, "m_LogoutMinutes", 0);
+    m_LogoutSeconds =
+        static_cast<float>(round_half_even(read_saved_float(prefs, log, "m_LogoutSeconds", 0)));
     // Older games ran their clock's hour up to 24, which stood for the hour after midnight.
     if (m_LogoutHour >= 24 && m_LogoutHour < 25) {
         log.debug("m_LogoutHour " + general_float(m_LogoutHour) + " read as hour 0");
@@ -104,7 +106,7 @@ void Manager_TimeStamp::f_ReadExitTime() {
         m_LogoutHour = m_LogoutMinutes = m_LogoutSeconds = 0;
     }
     m_LogoutUnixTime.reset();
-    const std::string unix_text = prefs.get_string("m_LogoutUnixTime");
+    const std::string unix_text = read_saved_string(prefs, log, "m_LogoutUnixTime", "");
     if (!unix_text.empty()) {
         m_LogoutUnixTime = read_unix_seconds(unix_text);
         // 0, or a moment the stored time of day does not fall on, was never the clock's: it
