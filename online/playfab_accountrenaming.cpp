@@ -28,18 +28,19 @@ void PlayFab_AccountRenaming::f_RenameAccount(std::string p_NewName) {
         return;
     }
     m_Request.m_DisplayName = std::move(p_NewName);
-    backend->update_display_name(
-        m_Request.m_DisplayName, while_alive(t_Alive, [this](const BackendResult<std::string>& r) {
-            if (r.ok()) {
-                engine().log().debug("New Name : " + r.value);
-                Manager_AccountManager::m_Username = r.value;
-                Manager_AccountManager::f_KeepConfirmedName(engine().prefs(), r.value);
-                t_LastError.reset();
-                m_OnRenameSuccess.invoke();
-            } else {
-                log_backend_error(*this, r.error->report);
-                t_LastError = r.error;
-                m_OnRenameFailed.invoke();
-            }
-        }));
+    backend->update_display_name(m_Request.m_DisplayName,
+                                 while_alive(t_Alive, [this](const BackendResult<std::string>& r) {
+                                     if (r.ok()) {
+                                         engine().log().debug("New Name : " + r.value);
+                                         Manager_AccountManager::m_Username = r.value;
+                                         Manager_AccountManager::f_KeepConfirmedName(
+                                             engine().prefs(), backend_of(*this), r.value);
+                                         t_LastError.reset();
+                                         m_OnRenameSuccess.invoke();
+                                     } else {
+                                         log_backend_error(*this, r.error->report);
+                                         t_LastError = r.error;
+                                         m_OnRenameFailed.invoke();
+                                     }
+                                 }));
 }

@@ -26,6 +26,8 @@ TEST_F(MenuTest, TheConfirmedNameIsKeptAndGivenToTheNextLogin) {
     EXPECT_EQ(backend.known_name, "");
     FakeBackend::succeed(backend.accounts, BackendAccount{"PLAYER", "Anna"});
     EXPECT_EQ(prefs.get_string(Manager_AccountManager::kConfirmedNameKey), "Anna");
+    EXPECT_EQ(backend.known_name, "Anna") << "this process's client knows it at once";
+    backend.known_name.clear();
     log_in();
     EXPECT_EQ(backend.known_name, "Anna");
     // An account read without a name, as a new account answers, keeps the name saved.
