@@ -73,7 +73,7 @@ TEST_F(SettleTest, ARequestWithNoAnswerWithinTheLimitFailsTheRun) {
 // long the whole chain takes. The answers are paced by frames, not by a clock: each one arrives
 // only after the frame that took the one before has run, so the chain is longer than the limit.
 TEST_F(SettleTest, EachRequestOfAChainHasTheWholeLimit) {
-    constexpr int kAnswers = 5;
+    constexpr int kAnswers = 8;
     std::thread server([this] {
         for (int i = 0; i < kAnswers; ++i) {
             while (!frame_ran) {
@@ -88,7 +88,7 @@ TEST_F(SettleTest, EachRequestOfAChainHasTheWholeLimit) {
             });
         }
     });
-    const HeadlessResult result = settle(1.0);
+    const HeadlessResult result = settle(2.0);
     server.join();
     EXPECT_EQ(result.exit_code, 0) << err.str();
     EXPECT_EQ(engine.time().frame_count(), 1u + kAnswers);
