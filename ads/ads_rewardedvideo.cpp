@@ -101,12 +101,12 @@ void Ads_RewardedVideo::t_Loaded() {
     }
 }
 
-// The message joins the label as it is; a retry that fails for the same reason as the last one
-// adds nothing, so a long time without adverts leaves one readable line.
+// The label is one status line: each failure's message replaces the last, so a long time
+// without adverts leaves one readable line however many retries fail.
 void Ads_RewardedVideo::t_Failed(const std::string& p_Message) {
     engine().log().debug("Rewarded video failed to load: " + p_Message);
-    if (m_LoadError != nullptr && !m_LoadError->text.ends_with(p_Message)) {
-        m_LoadError->text += p_Message;
+    if (m_LoadError != nullptr) {
+        m_LoadError->text = p_Message;
     }
     t_RetryIn = t_RetryDelay;
     t_RetryDelay = std::min(t_RetryDelay * 2, kLongestRetrySeconds);

@@ -2,18 +2,21 @@
 #include "app/device_id.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <random>
-#include <sstream>
 
 namespace {
 
-bool is_hex_id(const std::string& text) {
+// A device-id file is 33 bytes; anything much longer is damage, read no further.
+constexpr std::size_t kMostBytes = 64;
+
+bool is_hex_id(std::string_view text) {
     if (text.size() != 32) {
         return false;
     }
@@ -41,22 +44,35 @@ std::string fresh_id() {
     return id;
 }
 
-// Written to a new file only, so a racing start never overwrites an account's id.
-bool create(const std::string& path, const std::string& id, std::string& error) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        error = "The device id file " + path + " cannot be created: " + std::strerror(errno);
-        return false;
+// Closes the file however the read ends.
+class OpenFile {
+  public:
+    explicit OpenFile(int fd) : fd_(fd) {}
+    ~OpenFile() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
     }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int fd() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+std::string failure(const std::string& path, const char* what, int error_number) {
+    return "The device id file " + path + " " + what + ": " + std::strerror(error_number);
+}
+
+// Fills the empty file under its lock: only one start can find it empty.
+bool fill(int fd, const std::string& path, const std::string& id, std::string& error) {
     const std::string line = id + "\n";
-    const bool written =
-        ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) &&
-        ::fsync(fd) == 0;
-    const int saved_errno = errno;
-    ::close(fd);
-    if (!written) {
-        ::unlink(path.c_str());
-        error = "The device id file " + path + " cannot be written: " + std::strerror(saved_errno);
+    if (::pwrite(fd, line.data(), line.size(), 0) != static_cast<ssize_t>(line.size()) ||
+        ::fsync(fd) != 0) {
+        const int saved = errno;
+        ::ftruncate(fd, 0);
+        error = failure(path, "cannot be written", saved);
         return false;
     }
     return true;
@@ -64,37 +80,77 @@ bool create(const std::string& path, const std::string& id, std::string& error) 
 
 }  // namespace
 
-std::optional<std::string> read_or_create_device_id(const std::string& data_dir,
-                                                    std::string& error) {
+std::optional<std::string> device_id_from_text(std::string_view text) {
+    if (text.ends_with('\n')) {
+        text.remove_suffix(1);
+    }
+    if (!is_hex_id(text)) {
+        return std::nullopt;
+    }
+    return std::string(text);
+}
+
+std::optional<std::string> read_or_create_device_id(
+    const std::string& data_dir, std::string& error,
+    const std::function<void(const std::string&)>& note) {
     const std::string path = data_dir + "/device-id";
+    // Created if absent, never truncated; the lock keeps two starts from each filling it.
+    constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | kFlags, 0600);
+    if (fd < 0 && (errno == EACCES || errno == EROFS)) {
+        // A file the player made read-only, or a read-only disk, still gives the id to read.
+        fd = ::open(path.c_str(), O_RDONLY | kFlags);
+    }
+    const OpenFile file(fd);
+    if (file.fd() < 0) {
+        error = failure(path, "cannot be read", errno);
+        return std::nullopt;
+    }
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        if (errno != ENOENT) {
-            error = "The device id file " + path + " cannot be read: " + std::strerror(errno);
+    if (::fstat(file.fd(), &info) != 0) {
+        error = failure(path, "cannot be read", errno);
+        return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = "The device id file " + path + " cannot be read: it is not a plain file";
+        return std::nullopt;
+    }
+    if (::flock(file.fd(), LOCK_EX) != 0 || ::fstat(file.fd(), &info) != 0) {
+        error = failure(path, "cannot be read", errno);
+        return std::nullopt;
+    }
+    if ((info.st_mode & 0077) != 0) {
+        // The id is the account's only key: no one else on the machine may read it.
+        if (::fchmod(file.fd(), 0600) != 0) {
+            error = failure(path, "cannot be made private", errno);
             return std::nullopt;
         }
+        if (note) {
+            char mode[8];
+            std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+            note("device-id: it could be read by others (mode " + std::string(mode) +
+                 "); made private (mode 0600)");
+        }
+    }
+    if (info.st_size == 0) {
         std::string id = fresh_id();
-        if (!create(path, id, error)) {
+        if (!fill(file.fd(), path, id, error)) {
             return std::nullopt;
         }
         return id;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!S_ISREG(info.st_mode) || !in) {
-        error = "The device id file " + path + " cannot be read";
+    std::string text(kMostBytes, '\0');
+    const ssize_t got = ::pread(file.fd(), text.data(), text.size(), 0);
+    if (got < 0) {
+        error = failure(path, "cannot be read", errno);
         return std::nullopt;
     }
-    std::stringstream content;
-    content << in.rdbuf();
-    std::string text = content.str();
-    if (text.ends_with('\n')) {
-        text.pop_back();
-    }
-    if (!is_hex_id(text)) {
+    text.resize(static_cast<std::size_t>(got));
+    std::optional<std::string> id = device_id_from_text(text);
+    if (!id) {
         error = "The device id file " + path +
                 " is damaged (it must hold 32 hex digits); it was left as it is, because it is "
                 "the key to the player's account";
-        return std::nullopt;
     }
-    return text;
+    return id;
 }

@@ -90,7 +90,8 @@ GameStart start_game(engine::Engine& engine, const Settings& settings, bool wind
     }
     back_up_at_start(*start.prefs, data_dir, engine.log());
     engine.services().prefs = start.prefs.get();
-    const std::optional<std::string> device_id = read_or_create_device_id(data_dir, error);
+    const std::optional<std::string> device_id = read_or_create_device_id(
+        data_dir, error, [&engine](const std::string& line) { engine.log().error(line); });
     if (!device_id) {
         return failed(std::move(start), error);
     }

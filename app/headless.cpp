@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <system_error>
 #include <thread>
 
 #include "app/state_json.h"
+#include "desktop/text_entry.h"
 
 namespace {
 
@@ -79,18 +81,21 @@ void run_frames(engine::Engine& engine, uint64_t frames, float frame_seconds) {
 
 // Runs frames until no request is on its way: one at once, so that answers already in are taken,
 // then one each time an answer has arrived. Waiting for the network runs no frames, so a chain
-// of requests takes the same frames on every run. False when requests are still pending after
-// 10 s of real time.
-bool settle(engine::Engine& engine, float frame_seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+// of requests takes the same frames on every run. The limit runs afresh from each answer, so
+// each request of a chain has the whole of it; false once it passes with no answer.
+bool settle(engine::Engine& engine, float frame_seconds, double limit_seconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto limit =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limit_seconds));
+    auto deadline = Clock::now() + limit;
     const auto& pending = engine.services().requests_pending;
     run_frames(engine, 1, frame_seconds);
     while (pending && pending()) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
         if (engine.main_thread().has_work()) {
             run_frames(engine, 1, frame_seconds);
+            deadline = Clock::now() + limit;
+        } else if (Clock::now() >= deadline) {
+            return false;
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -98,11 +103,17 @@ bool settle(engine::Engine& engine, float frame_seconds) {
     return true;
 }
 
+std::string seconds_text(double seconds) {
+    std::ostringstream text;
+    text << seconds;
+    return text.str();
+}
+
 }  // namespace
 
 HeadlessResult run_script(engine::Engine& engine, const std::vector<ScriptLine>& lines,
                           float frame_seconds, std::ostream& out, std::ostream& err,
-                          bool quit_at_end) {
+                          bool quit_at_end, double settle_seconds) {
     HeadlessResult result;
     for (const ScriptLine& line : lines) {
         const std::string where = "line " + std::to_string(line.number) + ": ";
@@ -129,19 +140,25 @@ HeadlessResult run_script(engine::Engine& engine, const std::vector<ScriptLine>&
                     result.exit_code = 1;
                     return result;
                 }
-                const auto found = scene->find_by_path(line.target, true);
-                if (found.empty()) {
-                    out << line.target << ": missing\n";
+                std::string path = line.target;
+                const std::optional<std::size_t> index = split_index(path);
+                const auto found = scene->find_by_path(path, true);
+                const engine::GameObject* object = nullptr;
+                if (index) {
+                    object = *index < found.size() ? found[*index] : nullptr;
                 } else if (found.size() == 1) {
-                    out << line.target
-                        << (found[0]->active_in_hierarchy() ? ": shown\n" : ": hidden\n");
-                } else {
+                    object = found[0];
+                } else if (found.size() > 1) {
                     std::string reason;
                     resolve_path(*scene, line.target, reason, true);
                     err << where << "cannot check " << line.target << ": " << reason << "\n";
                     result.exit_code = 1;
                     return result;
                 }
+                out << line.target
+                    << (!object                         ? ": missing\n"
+                        : object->active_in_hierarchy() ? ": shown\n"
+                                                        : ": hidden\n");
                 break;
             }
             case ScriptVerb::Tap:
@@ -179,12 +196,10 @@ HeadlessResult run_script(engine::Engine& engine, const std::vector<ScriptLine>&
                 if (line.verb == ScriptVerb::Tap) {
                     object->get<engine::Button>()->click();
                 } else if (line.verb == ScriptVerb::Type) {
+                    // The window's own typing, so the limit counts characters, never bytes.
                     auto* field = object->get<engine::InputField>();
-                    field->text = line.text;
-                    if (field->character_limit > 0 &&
-                        static_cast<int>(field->text.size()) > field->character_limit) {
-                        field->text.resize(static_cast<std::size_t>(field->character_limit));
-                    }
+                    field->text.clear();
+                    desktop::type_into(*field, line.text);
                 } else {
                     out << object->get<engine::Text>()->text << "\n";
                 }
@@ -217,8 +232,9 @@ HeadlessResult run_script(engine::Engine& engine, const std::vector<ScriptLine>&
                 out << scene_state_json(engine) << "\n";
                 break;
             case ScriptVerb::Settle:
-                if (!settle(engine, frame_seconds)) {
-                    err << where << "requests still pending after 10 s\n";
+                if (!settle(engine, frame_seconds, settle_seconds)) {
+                    err << where << "a request had no answer for " << seconds_text(settle_seconds)
+                        << " s\n";
                     result.exit_code = 1;
                     return result;
                 }
@@ -240,7 +256,7 @@ HeadlessResult run_script(engine::Engine& engine, const std::vector<ScriptLine>&
 }
 
 HeadlessResult run_interactive(engine::Engine& engine, std::istream& in, float frame_seconds,
-                               std::ostream& out, std::ostream& err) {
+                               std::ostream& out, std::ostream& err, double settle_seconds) {
     std::string raw;
     int number = 0;
     while (std::getline(in, raw)) {
@@ -254,8 +270,8 @@ HeadlessResult run_interactive(engine::Engine& engine, std::istream& in, float f
         if (parsed == ParsedLine::Blank) {
             continue;
         }
-        const HeadlessResult result =
-            run_script(engine, {line}, frame_seconds, out, err, /*quit_at_end=*/false);
+        const HeadlessResult result = run_script(engine, {line}, frame_seconds, out, err,
+                                                 /*quit_at_end=*/false, settle_seconds);
         out.flush();
         err.flush();
         if (result.exit_code != 0 || result.quit) {

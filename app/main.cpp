@@ -170,17 +170,21 @@ int main(int argc, char** argv) {
     engine.load_scene_now(settings.start_scene);
 
     if (settings.headless && settings.interactive) {
-        return run_interactive(engine, std::cin, settings.frame_seconds, std::cout, std::cerr)
+        return run_interactive(engine, std::cin, settings.frame_seconds, std::cout, std::cerr,
+                               settings.settle_seconds)
             .exit_code;
     }
     if (settings.headless) {
-        return run_script(engine, script, settings.frame_seconds, std::cout, std::cerr).exit_code;
+        return run_script(engine, script, settings.frame_seconds, std::cout, std::cerr,
+                          /*quit_at_end=*/true, settings.settle_seconds)
+            .exit_code;
     }
     if (!settings.screenshot.empty()) {
         engine.application().screen_width = settings.screenshot_width;
         engine.application().screen_height = settings.screenshot_height;
-        const HeadlessResult result = run_script(engine, script, settings.frame_seconds, std::cout,
-                                                 std::cerr, /*quit_at_end=*/false);
+        const HeadlessResult result =
+            run_script(engine, script, settings.frame_seconds, std::cout, std::cerr,
+                       /*quit_at_end=*/false, settings.settle_seconds);
         if (result.exit_code != 0) {
             return result.exit_code;
         }

@@ -57,6 +57,8 @@ std::unique_ptr<OnlineServices> OnlineServices::start(engine::Engine& engine,
     services->http_ = std::make_unique<CountingHttp>(*services->curl_);
     services->backend_ =
         std::make_unique<net::HttpBackend>(*services->http_, engine.main_thread(), url);
+    services->backend_->set_log(
+        [&log = engine.log()](const std::string& line) { log.debug(line); });
     engine.services().backend = services->backend_.get();
     engine.services().http = services->http_.get();
     engine.application().server_url = url;

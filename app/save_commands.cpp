@@ -104,12 +104,16 @@ int export_save(const std::string& data_dir, const std::string& file, std::ostre
     return 0;
 }
 
+// Reads no more than one byte past what a save may hold, so the reader refuses a huge file by
+// its size without holding all of it.
 bool read_whole_file(const std::string& path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return false;
     }
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    text.resize(kMostSaveBytes + 1);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
     return !in.bad();
 }
 

@@ -6,6 +6,9 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "core/saved_keys.h"
+#include "core/utf16_text.h"
+
 namespace {
 
 using nlohmann::json;
@@ -104,6 +107,14 @@ bool read_entry(const json& item, SaveEntry& entry, std::string& fault) {
     return true;
 }
 
+// A key as an error message can carry it: cut short, and bytes that are not UTF-8 shown as
+// U+FFFD.
+std::string shown_key(const std::string& key) {
+    constexpr std::size_t kShown = 64;
+    const std::string cut = key.size() > kShown ? key.substr(0, kShown) + "..." : key;
+    return "'" + to_utf8(to_utf16(cut)) + "'";
+}
+
 }  // namespace
 
 bool save_to_json(const std::vector<SaveEntry>& entries, std::string& text, std::string& error) {
@@ -134,11 +145,17 @@ bool save_to_json(const std::vector<SaveEntry>& entries, std::string& text, std:
 }
 
 std::optional<std::vector<SaveEntry>> save_from_json(const std::string& text, std::string& error) {
+    if (text.size() > kMostSaveBytes) {
+        error = "it is larger than " + std::to_string(kMostSaveBytes / (1024 * 1024)) +
+                " MiB, far beyond any saved game";
+        return std::nullopt;
+    }
     json save;
     try {
         save = json::parse(text);
     } catch (const json::exception& e) {
-        // Any fault of the reader is the file's: a number past a double's range is one too.
+        // Every fault the reader raises (a number beyond a double, bad UTF-8, cut short text)
+        // is the file's, and refuses it whole.
         error = "it is not readable JSON, damaged or cut short (" + std::string(e.what()) + ")";
         return std::nullopt;
     }
@@ -171,6 +188,15 @@ std::optional<std::vector<SaveEntry>> save_from_json(const std::string& text, st
             return std::nullopt;
         }
         entries.push_back(std::move(entry));
+    }
+    // Each key as the game reads it, once the file's form is known to be sound: the first entry
+    // the game would not read as saved refuses the whole file.
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (const auto fault = saved_value_fault(entries[i].key, entries[i].value)) {
+            error = "entry " + std::to_string(i + 1) + " (" + shown_key(entries[i].key) +
+                    "): " + *fault;
+            return std::nullopt;
+        }
     }
     return entries;
 }

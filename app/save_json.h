@@ -1,6 +1,7 @@
 // The saved game as readable JSON, to keep or to move a town to another machine.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,7 +24,11 @@ constexpr int save_format_version = 1;
 // "-Infinity". False with the reason when a text is not valid UTF-8, which JSON cannot carry.
 bool save_to_json(const std::vector<SaveEntry>& entries, std::string& json, std::string& error);
 
-// Reads a save written by save_to_json and checks it whole: the format and version, every
-// entry's fields, each type and value (an int within 32 bits, a float within its range), no key
-// twice. Nothing, with the first fault, when any check fails.
+// A saved game is some kilobytes; a file this large is refused before it is parsed.
+constexpr std::size_t kMostSaveBytes = 16 * 1024 * 1024;
+
+// Reads a save written by save_to_json and checks it whole: its size, the format and version,
+// every entry's fields, each type and value (an int within 32 bits, a float within its range),
+// no key twice, then every key against the type and range the game reads it with (a key the game
+// never saves is refused). Nothing, with the first fault and its entry, when any check fails.
 std::optional<std::vector<SaveEntry>> save_from_json(const std::string& text, std::string& error);

@@ -19,6 +19,11 @@ bool read_number(const std::string& text, float& out) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
+bool read_number(const std::string& text, double& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
 bool read_size(const std::string& text, int& width, int& height) {
     const auto x = text.find('x');
     if (x == std::string::npos) {
@@ -90,6 +95,8 @@ std::string usage_text() {
            "  --start-scene NAME        the first scene: menu (default) or town\n"
            "  --seed N                  random seed of a headless run (default 1)\n"
            "  --frame-seconds F         frame step of a headless run (default 1/60)\n"
+           "  --settle-seconds S        how long a script's settle waits for each answer\n"
+           "                            (default 10)\n"
            "  --cheats                  show the cheat controls\n"
            "  --fps                     show the frame-time display\n"
            "  --no-ads                  no advert banner or videos; rewards are granted at once\n"
@@ -244,6 +251,15 @@ std::optional<Settings> parse_settings(const std::vector<std::string>& args, std
             if (!read_number(v, s.frame_seconds) || !(s.frame_seconds > 0) ||
                 s.frame_seconds > 10) {
                 error = "--frame-seconds wants a number above 0 and at most 10, not " + v;
+                return std::nullopt;
+            }
+        } else if (a == "--settle-seconds") {
+            if (!value(v)) {
+                return std::nullopt;
+            }
+            if (!read_number(v, s.settle_seconds) || !(s.settle_seconds > 0) ||
+                s.settle_seconds > 3600) {
+                error = "--settle-seconds wants a number above 0 and at most 3600, not " + v;
                 return std::nullopt;
             }
         } else {

@@ -32,6 +32,8 @@ struct Settings {
     std::string start_scene = "menu";
     uint64_t seed = 1;
     float frame_seconds = 1.0f / 60.0f;
+    // How long the driver's `settle` waits for each request's answer, in real seconds.
+    double settle_seconds = 10;
     bool offline = false;
     // The fixed time the in-process server's time service answers; empty for the real clock.
     std::optional<std::chrono::system_clock::time_point> service_time;

@@ -52,6 +52,10 @@ class CountingPrefs final : public Prefs {
     float get_float(std::string_view key) const override { return inner_.get_float(key); }
     std::string get_string(std::string_view key) const override { return inner_.get_string(key); }
     bool has_key(std::string_view key) const override { return inner_.has_key(key); }
+    bool holds(std::string_view key, PrefType type) const override {
+        return inner_.holds(key, type);
+    }
+    std::string shown(std::string_view key) const override { return inner_.shown(key); }
     bool delete_key(std::string_view key) override {
         return write([&] { return inner_.delete_key(key); });
     }

@@ -2,6 +2,7 @@
 #include "core/manager_achievements.h"
 
 #include "core/prefs_encoding.h"
+#include "core/saved_key.h"
 
 Manager_Achievements* Manager_Achievements::m_Instance = nullptr;
 
@@ -57,7 +58,7 @@ bool* Manager_Achievements::f_Flag(int p_Index) {
 void Manager_Achievements::f_LoadAchievements() {
     const Prefs& prefs = engine().prefs();
     for (int k = 0; k < 6; ++k) {
-        *f_Flag(k) = get_bool(prefs, kFlagKinds[k].key);
+        *f_Flag(k) = read_saved_int(prefs, engine().log(), kFlagKinds[k].key, 0) == 1;
     }
 }
 

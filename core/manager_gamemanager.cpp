@@ -1,6 +1,8 @@
 // The game manager's creation, frame, interface refresh, selection operations and state.
 #include "core/manager_gamemanager.h"
 
+#include <cmath>
+
 #include "core/number_format.h"
 #include "lots/gameobject_playinglot.h"
 #include "powerups/manager_powerups.h"
@@ -97,7 +99,20 @@ void Manager_GameManager::f_RemoveSelected() {
 
 // A tester's shortcut; the raise reaches the store with the next money save.
 void Manager_GameManager::Cheat_AddMoney() {
-    m_PlayerMoney += 1000000;
+    f_AddMoney(1000000, "the cheat");
+}
+
+// A money that is not finite could not be saved as a number, and the next start would reset it
+// to the starting money: refusing the one payment keeps the fortune.
+bool Manager_GameManager::f_AddMoney(double p_Change, std::string_view p_What) {
+    if (std::isfinite(m_PlayerMoney + p_Change)) {
+        m_PlayerMoney += p_Change;
+        return true;
+    }
+    engine().log().error("PlayerMoney: " + std::string(p_What) + " of " + general_double(p_Change) +
+                         " would leave the money beyond any number; " +
+                         "refused, the money stays " + format_0(m_PlayerMoney));
+    return false;
 }
 
 void Manager_GameManager::write_state(engine::StateWriter& out) const {

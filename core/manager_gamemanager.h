@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/item_kind.h"
@@ -104,6 +105,10 @@ class Manager_GameManager : public engine::ComponentBase<Manager_GameManager> {
     void f_BuldozeState();
     void f_RemoveSelected();
     void Cheat_AddMoney();
+    // Adds p_Change to the money unless the sum would be infinite or not a number, which no rule
+    // of the game can produce: then the money stays as it is, the refusal is written to the error
+    // log with p_What, and the result is false.
+    bool f_AddMoney(double p_Change, std::string_view p_What);
 
     // Shop purchase and prices.
     void f_BuyShops(int p_Index);

@@ -82,8 +82,9 @@ void Manager_GameManager::f_LoadOfflineIncome() {
             continue;
         }
         const int money = f_CaclculateMoney(static_cast<int>(i));
-        m_PlayerMoney += money;
-        sum += money;
+        if (f_AddMoney(money, "the offline income")) {
+            sum += money;
+        }
         const int kind = static_cast<int>(m_LotItems[i]);
         if (kind >= 0 && kind < 6) {
             f_UpdateProducedItems(kind, static_cast<int>(i));
@@ -122,7 +123,7 @@ void Manager_GameManager::f_LoadOfflineRewards() {
         if (m_LotsList[i]->m_LotName == "Lot") {
             continue;
         }
-        m_PlayerMoney += f_CaclculateMoney(static_cast<int>(i));
+        f_AddMoney(f_CaclculateMoney(static_cast<int>(i)), "the doubled offline income");
         const int kind = static_cast<int>(m_LotItems[i]);
         if (kind >= 0 && kind < 6) {
             f_UpdateProducedItems(kind, static_cast<int>(i));
@@ -155,7 +156,8 @@ void Manager_GameManager::f_UpdateProducedItems(int p_Index, int p_LotIndex) {
     const float s = static_cast<float>(Manager_TimeStamp::m_OfflineSecond);
     const int32_t goods = cut(s / lot.m_MaxProduceTime * offline_factor() / 20.0f);
     const auto k = static_cast<std::size_t>(p_Index);
-    m_ItemProduced.at(k).m_Amount += goods;
+    // A long absence of a big town would carry the count past the inventory's cap.
+    m_ItemProduced.at(k).f_Add(goods);
     t_ProductionEarn.at(k) += goods;
     f_ItemProduceOnly(p_Index);
 }

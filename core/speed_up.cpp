@@ -5,6 +5,7 @@
 
 #include "core/manager_gamemanager.h"
 #include "core/number_format.h"
+#include "core/saved_key.h"
 #include "platform/prefs.h"
 
 namespace {
@@ -73,11 +74,11 @@ void Manager_GameManager::f_LoadSpeedUpLength() {
     const Prefs& prefs = engine().prefs();
     engine::Log& log = engine().log();
     const float longest = std::max(kLongestMinutes, m_MaxSpeedUpMinute);
-    const float minute = prefs.get_float("MaxSpeedUpMinute");
+    const float minute = read_saved_float(prefs, log, "MaxSpeedUpMinute", m_MaxSpeedUpMinute);
     m_MaxSpeedUpMinute =
         mended(log, "MaxSpeedUpMinute", minute, within(minute, 0, longest),
                "is not between 0 and " + general_float(longest), m_MaxSpeedUpMinute);
-    const float second = prefs.get_float("MaxSpeedUpSecond");
+    const float second = read_saved_float(prefs, log, "MaxSpeedUpSecond", m_MaxSpeedUpSecond);
     m_MaxSpeedUpSecond =
         mended(log, "MaxSpeedUpSecond", second, within(second, 0, 60) && second < 60,
                "is not from 0 to below 60", m_MaxSpeedUpSecond);
@@ -90,11 +91,11 @@ void Manager_GameManager::f_LoadSpeedUp() {
     const Prefs& prefs = engine().prefs();
     engine::Log& log = engine().log();
     const float fastest = std::max(kFastestSpeed, m_SpeedValue);
-    const float speed = prefs.get_float("SpeedValue");
+    const float speed = read_saved_float(prefs, log, "SpeedValue", m_SpeedValue);
     m_SpeedValue = mended(log, "SpeedValue", speed, within(speed, 0, fastest) && speed > 0,
                           "is not above 0 and at most " + general_float(fastest), m_SpeedValue);
 
-    const float minute = prefs.get_float("CurrentSpeedUpMinute");
+    const float minute = read_saved_float(prefs, log, "CurrentSpeedUpMinute", 0);
     const float longest = std::max(kLongestMinutes, m_MaxSpeedUpMinute);
     if (std::isfinite(minute) && minute > longest) {
         m_CurrentSpeedUpMinute = mended(log, "CurrentSpeedUpMinute", minute, false,
@@ -104,7 +105,7 @@ void Manager_GameManager::f_LoadSpeedUp() {
             mended(log, "CurrentSpeedUpMinute", minute, within(minute, 0, longest),
                    "is not between 0 and " + general_float(longest), 0);
     }
-    const float second = prefs.get_float("CurrentSpeedUpSecond");
+    const float second = read_saved_float(prefs, log, "CurrentSpeedUpSecond", 0);
     if (std::isfinite(second) && second >= 60) {
         m_CurrentSpeedUpSecond =
             mended(log, "CurrentSpeedUpSecond", second, false, "is not below 60", 59);

@@ -6,6 +6,7 @@
 
 #include "core/manager_gamemanager.h"
 #include "core/number_format.h"
+#include "core/saved_key.h"
 #include "core/utf16_text.h"
 #include "lots/class_buildings.h"
 #include "missions/manager_mission.h"
@@ -106,7 +107,7 @@ void Manager_GameManager::f_LoadLotData() {
         }
         for (std::size_t k = 0; k < m_LotPrices.size(); ++k) {
             const std::string key = "LotBought" + std::to_string(k);
-            const int bought = prefs.get_int(key);
+            const int bought = read_saved_int(prefs, log, key, m_LotPrices[k].m_Bought);
             if (bought < 0) {
                 log.error(key + ": " + std::to_string(bought) + " is below 0; restored as " +
                           std::to_string(m_LotPrices[k].m_Bought));
@@ -122,8 +123,8 @@ void Manager_GameManager::f_LoadLotData() {
         }
         for (std::size_t k = 0; k < m_ItemProduced.size(); ++k) {
             const std::string key = "ItemProduceAmount" + std::to_string(k);
-            const int amount = prefs.get_int(key);
             c_ItemProduced& entry = m_ItemProduced[k];
+            const int amount = read_saved_int(prefs, log, key, entry.m_Amount);
             if (amount < 0) {
                 log.error(key + ": " + std::to_string(amount) + " is below 0; restored as " +
                           std::to_string(entry.m_Amount));
@@ -136,7 +137,8 @@ void Manager_GameManager::f_LoadLotData() {
                 entry.m_Amount = amount;
             }
         }
-        const std::string money = prefs.get_string("PlayerMoney");
+        const std::string money =
+            read_saved_string(prefs, log, "PlayerMoney", money_text(m_PlayerMoney));
         double parsed = 0;
         if (!parse_money_text(money, parsed)) {
             log.error("PlayerMoney: " + quoted(money) + " is not a number; restored as " +

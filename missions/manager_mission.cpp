@@ -8,6 +8,7 @@
 #include "core/manager_gamemanager.h"
 #include "core/number_format.h"
 #include "core/prefs_encoding.h"
+#include "core/saved_key.h"
 #include "missions/gameobject_missionslot.h"
 #include "platform/prefs.h"
 #include "time/manager_timestamp.h"
@@ -48,28 +49,29 @@ void Manager_Mission::f_LoadMissionManager() {
         return;
     }
     const int top = static_cast<int>(m_MaxRequestPerLevel.size());
-    const int level = prefs.get_int("MissionLevel");
+    const int level = read_saved_int(prefs, log, "MissionLevel", m_MissionLevel);
     m_MissionLevel = std::clamp(level, 1, top);
     if (level != m_MissionLevel) {
         log.error("MissionLevel: " + std::to_string(level) + " is outside 1 to " +
                   std::to_string(top) + "; using " + std::to_string(m_MissionLevel));
     }
-    m_CurrentMissionTreshold = prefs.get_int("CurrentMissionTreshold");
+    m_CurrentMissionTreshold =
+        read_saved_int(prefs, log, "CurrentMissionTreshold", m_MissionTreshold);
     if (m_CurrentMissionTreshold < 1 || m_CurrentMissionTreshold > m_MissionTreshold) {
         log.error("CurrentMissionTreshold: " + std::to_string(m_CurrentMissionTreshold) +
                   " is outside 1 to " + std::to_string(m_MissionTreshold) + "; using " +
                   std::to_string(m_MissionTreshold));
         m_CurrentMissionTreshold = m_MissionTreshold;
     }
-    m_MaxMissionSlots = prefs.get_int("MaxMissionSlot");
+    m_MaxMissionSlots = read_saved_int(prefs, log, "MaxMissionSlot", kStoredCapacity);
     if (m_MaxMissionSlots < 1 || m_MaxMissionSlots > kStoredCapacity) {
         log.error("MaxMissionSlot: " + std::to_string(m_MaxMissionSlots) + " is outside 1 to " +
                   std::to_string(kStoredCapacity) + "; using " + std::to_string(kStoredCapacity));
         m_MaxMissionSlots = kStoredCapacity;
     }
     m_MissionSlots = m_MaxMissionSlots;
-    m_CurrentRegenMinute = prefs.get_float("CurrentRegenMinute");
-    m_CurrentRegenSecond = prefs.get_float("CurrentRegenSecond");
+    m_CurrentRegenMinute = read_saved_float(prefs, log, "CurrentRegenMinute", m_MissionRegenMinute);
+    m_CurrentRegenSecond = read_saved_float(prefs, log, "CurrentRegenSecond", m_MissionRegenSecond);
     // Whole minutes only: the countdown steps them down to exactly 0.
     const bool minute_ok = std::isfinite(m_CurrentRegenMinute) && m_CurrentRegenMinute >= 0 &&
                            m_CurrentRegenMinute <= m_MissionRegenMinute &&

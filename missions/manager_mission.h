@@ -58,6 +58,8 @@ class Manager_Mission : public engine::ComponentBase<Manager_Mission> {
     void f_GenerateMission();
     void f_LoadSavedMissions(int p_Index);
     int f_MissionItemRestriction() const;
+    // The largest reward an order of the top level can be drawn with.
+    double f_MostReward() const;
     // The number of orders shown now whose goods are all in the inventory.
     int f_ClaimableCount() const;
 

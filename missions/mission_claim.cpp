@@ -17,11 +17,15 @@ void GameObject_MissionSlot::f_ClaimReward() {
     Manager_GameManager& gm = *Manager_GameManager::m_Instance;
     Manager_Mission& manager = *Manager_Mission::m_Instace;
     Prefs& prefs = engine().prefs();
+    // A reward the money cannot hold refuses the whole claim: the goods and the order stay.
+    if (!gm.f_AddMoney(static_cast<double>(f_RewardToPay()),
+                       "the reward of " + m_Missions.m_MissionName)) {
+        return;
+    }
     {
         // Goods, money, the manager's state and the order's keys land together: a crash can
         // neither take the goods without paying nor pay twice.
         Prefs::Transaction together(prefs);
-        gm.m_PlayerMoney += static_cast<double>(f_RewardToPay());
         manager.m_CurrentMissionTreshold -= 1;
         manager.m_MissionSlots += 1;
         if (manager.m_CurrentMissionTreshold <= 0) {

@@ -63,6 +63,13 @@ void Manager_Mission::f_GenerateMission() {
     m_MissionUnlockScript->f_SetPosition(m_MissionSlots);
 }
 
+// Rewards are whole numbers below kRewardHigh L, and the level stops at the last one the tuning
+// gives requests for.
+double Manager_Mission::f_MostReward() const {
+    const int top = std::max(1, static_cast<int>(m_MaxRequestPerLevel.size()));
+    return static_cast<double>(kRewardHigh) * top - 1;
+}
+
 // A saved order whose keys are missing or damaged is dropped from the list, which is saved
 // without it, and takes no slot.
 void Manager_Mission::f_LoadSavedMissions(int p_Index) {
@@ -70,7 +77,7 @@ void Manager_Mission::f_LoadSavedMissions(int p_Index) {
     const std::string name = m_MissionNames.at(index);
     const int portraits = static_cast<int>(
         m_MissionSlot->get<GameObject_MissionSlot>()->m_Missions.m_BuyerPortraits.size());
-    if (!read_saved_mission(engine().prefs(), engine().log(), name, portraits)) {
+    if (!read_saved_mission(engine().prefs(), engine().log(), name, portraits, f_MostReward())) {
         m_MissionNames.erase(m_MissionNames.begin() + p_Index);
         f_SaveMissionName();
     } else if (m_MissionSlots > 0) {

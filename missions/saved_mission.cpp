@@ -7,7 +7,9 @@
 
 #include "core/number_format.h"
 #include "core/prefs_encoding.h"
+#include "core/saved_key.h"
 #include "missions/gameobject_missionslot.h"
+#include "missions/manager_mission.h"
 
 namespace {
 
@@ -26,7 +28,8 @@ std::optional<double> reward_of(const std::string& text) {
 }  // namespace
 
 std::optional<SavedMission> read_saved_mission(const Prefs& prefs, engine::Log& log,
-                                               const std::string& name, int portraits) {
+                                               const std::string& name, int portraits,
+                                               double most_reward) {
     const auto damaged = [&log, &name](const std::string& key, const std::string& what) {
         log.error(key + ": " + what + "; the order " + name + " is dropped and its slot freed");
         return std::optional<SavedMission>{};
@@ -38,10 +41,14 @@ std::optional<SavedMission> read_saved_mission(const Prefs& prefs, engine::Log& 
     }
     SavedMission mission;
     const std::string reward_key = name + "Reward";
-    const std::string reward_text = prefs.get_string(reward_key);
+    const std::string reward_text = read_saved_string(prefs, log, reward_key, "");
     const std::optional<double> reward = reward_of(reward_text);
     if (!reward) {
         return damaged(reward_key, "\"" + reward_text + "\" is not a reward");
+    }
+    if (*reward > most_reward) {
+        return damaged(reward_key, reward_text + " is above the most an order pays, " +
+                                       general_double(most_reward));
     }
     mission.reward = *reward;
 
@@ -75,7 +82,7 @@ std::optional<SavedMission> read_saved_mission(const Prefs& prefs, engine::Log& 
     }
 
     const std::string portrait_key = name + "Portrait";
-    mission.portrait = prefs.get_int(portrait_key);
+    mission.portrait = read_saved_int(prefs, log, portrait_key, -1);
     if (mission.portrait < 0 || mission.portrait >= portraits) {
         return damaged(portrait_key, "portrait " + std::to_string(mission.portrait) +
                                          " is not one of the " + std::to_string(portraits));
@@ -103,7 +110,8 @@ void GameObject_MissionSlot::f_SaveMissionData() {
 void GameObject_MissionSlot::f_LoadMissionData() {
     const std::optional<SavedMission> saved =
         read_saved_mission(engine().prefs(), engine().log(), m_Missions.m_MissionName,
-                           static_cast<int>(m_Missions.m_BuyerPortraits.size()));
+                           static_cast<int>(m_Missions.m_BuyerPortraits.size()),
+                           Manager_Mission::m_Instace->f_MostReward());
     if (!saved) {
         return;
     }

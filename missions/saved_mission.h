@@ -22,6 +22,8 @@ inline constexpr std::array<const char*, 4> kMissionKeySuffixes{"Amount", "Reque
                                                                 "Portrait"};
 
 // The order saved under `name`, or nothing when a key is missing or damaged; each damage is
-// written to the error log with its key.
+// written to the error log with its key. A reward above `most_reward`, the most an order of the
+// top level pays, was never saved by the game.
 std::optional<SavedMission> read_saved_mission(const Prefs& prefs, engine::Log& log,
-                                               const std::string& name, int portraits);
+                                               const std::string& name, int portraits,
+                                               double most_reward);

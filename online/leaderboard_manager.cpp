@@ -5,7 +5,6 @@
 
 #include "core/manager_gamemanager.h"
 #include "online/backend_access.h"
-#include "online/manager_accountmanager.h"
 #include "online/playfab_mainlogin.h"
 
 Leaderboard_Manager* Leaderboard_Manager::m_Instance = nullptr;
@@ -117,7 +116,9 @@ void Leaderboard_Manager::f_SendRead() {
 // Each answer replaces the columns, so two reads never leave two lists one after the other.
 void Leaderboard_Manager::f_ShowEntries(const std::vector<LeaderboardEntry>& p_Entries) {
     f_ClearLabels();
-    const std::optional<std::string>& username = Manager_AccountManager::m_Username;
+    // Names may be absent or shared; only the server's id says which row is the player's.
+    const Backend* backend = backend_of(*this);
+    const std::string own = backend ? backend->player_id() : std::string();
     for (std::size_t i = 0; i < p_Entries.size(); ++i) {
         const LeaderboardEntry& entry = p_Entries[i];
         const std::string rank = std::to_string(i + 1);
@@ -125,7 +126,7 @@ void Leaderboard_Manager::f_ShowEntries(const std::vector<LeaderboardEntry>& p_E
         append(m_RankText, rank + "\n");
         append(m_NameText, entry.display_name.value_or(std::string()) + "\n");
         append(m_MMRText, value + "\n");
-        if (entry.display_name == username) {
+        if (!own.empty() && entry.player_id == own) {
             set(m_YourRankText, rank);
             set(m_YourNameText, entry.display_name.value_or(std::string()));
             set(m_YourMMRText, value);

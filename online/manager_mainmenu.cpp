@@ -75,6 +75,8 @@ void Manager_MainMenu::f_GettingName() {
             return;
         }
         Manager_AccountManager::m_Username = r.value.display_name;
+        Manager_AccountManager::f_KeepConfirmedName(engine().prefs(), backend_of(*this),
+                                                    r.value.display_name);
         if (m_WelcomeText) {
             m_WelcomeText->text = "Welcome back, " + r.value.display_name.value_or(std::string());
         }

@@ -33,6 +33,8 @@ void PlayFab_AccountRenaming::f_RenameAccount(std::string p_NewName) {
                                      if (r.ok()) {
                                          engine().log().debug("New Name : " + r.value);
                                          Manager_AccountManager::m_Username = r.value;
+                                         Manager_AccountManager::f_KeepConfirmedName(
+                                             engine().prefs(), backend_of(*this), r.value);
                                          t_LastError.reset();
                                          m_OnRenameSuccess.invoke();
                                      } else {

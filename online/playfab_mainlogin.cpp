@@ -3,6 +3,7 @@
 
 #include "core/prefs_encoding.h"
 #include "online/backend_access.h"
+#include "online/manager_accountmanager.h"
 #include "online/saved_town.h"
 #include "platform/prefs.h"
 
@@ -47,6 +48,12 @@ void PlayFab_MainLogin::start() {
         return;
     }
     backend->set_title_id(m_TitleID);
+    // Only a device that has played before has a name of its own to keep.
+    Prefs& prefs = engine().prefs();
+    if (prefs.has_key("FirstTimePlaying")) {
+        backend->set_known_display_name(
+            prefs.get_string(Manager_AccountManager::kConfirmedNameKey));
+    }
     backend->login_with_custom_id(
         m_Request.m_CustomId, m_Request.m_CreateAccount,
         while_alive(t_Alive, [this](const BackendResult<BackendLogin>& r) {

@@ -72,6 +72,8 @@ struct LeaderboardEntry {
     int32_t position = 0;
     std::optional<std::string> display_name;
     int32_t value = 0;
+    // The server's id of the entry's player, as a login answers it; empty when not sent.
+    std::string player_id;
 };
 
 struct BackendDone {};
@@ -91,6 +93,13 @@ class Backend {
                                       Callback<BackendLogin> done) = 0;
     // Whether a session is held; a call refused as NotAuthenticated drops it.
     virtual bool logged_in() const = 0;
+    // The server's id of the player the last successful login opened a session for; empty
+    // before one. It tells the player's own leaderboard row apart, which names cannot.
+    virtual std::string player_id() const { return {}; }
+    // The display name the server last confirmed for this device, as the saved game keeps it;
+    // empty for none. A login whose account turns out new (the server lost the old one) sends
+    // it again before it answers, so the player keeps the name.
+    virtual void set_known_display_name(std::string /*name*/) {}
     virtual void get_account_info(Callback<BackendAccount> done) = 0;
     // The result is the name as the server stored it.
     virtual void update_display_name(std::string display_name, Callback<std::string> done) = 0;

@@ -40,6 +40,9 @@ inline std::string_view save_problem_cause(SaveProblem problem) {
     return "the save file cannot be written";
 }
 
+// The three kinds of value the store keeps.
+enum class PrefType { Int, Float, String };
+
 // Integer, float and text values under case-sensitive keys. A key that is absent, or that holds
 // another kind of value, reads 0, 0 or the empty text; a stored integer beyond the 32-bit range
 // reads as the nearest bound. Writes never throw: a store error is logged by the store and the
@@ -55,6 +58,14 @@ class Prefs {
     virtual float get_float(std::string_view key) const = 0;
     virtual std::string get_string(std::string_view key) const = 0;
     virtual bool has_key(std::string_view key) const = 0;
+    // Whether the key holds a value of that type as the store writes one, so that reading it
+    // gives what was saved: false for an absent key, another type, or what a damaged or
+    // hand-edited file put there.
+    virtual bool holds(std::string_view key, PrefType /*type*/) const { return has_key(key); }
+    // What the key holds, as a log line shows it: its type and value, "nothing" when absent.
+    virtual std::string shown(std::string_view key) const {
+        return has_key(key) ? "a value" : "nothing";
+    }
     // Removes one key; true when the store took the removal (an absent key is no error).
     virtual bool delete_key(std::string_view key) = 0;
     virtual bool delete_all() = 0;

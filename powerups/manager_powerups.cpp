@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/number_format.h"
+#include "core/saved_key.h"
 #include "lots/class_buildings.h"
 #include "platform/prefs.h"
 
@@ -44,7 +45,7 @@ void read_record(const Prefs& prefs, engine::Log& log, const std::string& value_
                  const std::string& bought_key, c_BasePowerUps& record,
                  std::optional<int> top_level = std::nullopt) {
     const c_BasePowerUps scene = record;
-    const int bought = prefs.get_int(bought_key);
+    const int bought = read_saved_int(prefs, log, bought_key, 0);
     if (bought < 0) {
         record.m_Bought = 0;
         log.error(bought_key + ": " + std::to_string(bought) + " is below 0; restored as 0");
@@ -59,7 +60,7 @@ void read_record(const Prefs& prefs, engine::Log& log, const std::string& value_
 
     // An absent key reads 0, as it always has, and is checked like any stored value.
     const bool has_value = prefs.has_key(value_key);
-    const float value = prefs.get_float(value_key);
+    const float value = read_saved_float(prefs, log, value_key, 0);
     const double step = scene.m_ValuePerLevel;
     const double reach = static_cast<double>(scene.m_Value) + std::max(scene.m_MaxLevel, 0) * step;
     // Each purchase adds its step in single precision, so the sum may land a hair past the end;

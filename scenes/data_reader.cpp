@@ -84,7 +84,15 @@ json DataReader::parse(const std::string& disk_path) const {
     if (!in) {
         fail("", "cannot open " + disk_path);
     }
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // A tuning file is some kilobytes: one past the cap is refused before it is parsed, and no
+    // more of it is read.
+    std::string text(kMostDataBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMostDataBytes) {
+        fail("", "is larger than " + std::to_string(kMostDataBytes / (1024 * 1024)) +
+                     " MiB, far beyond any tuning file");
+    }
     try {
         return json::parse(text);
     } catch (const json::exception& e) {

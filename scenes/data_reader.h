@@ -1,6 +1,7 @@
 // Reads the fields of one tuning file, refusing bad data with the file, field path and rule.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -19,8 +20,12 @@ class DataReader {
     // `file` is the name the messages show ("data/buildings.json").
     explicit DataReader(std::string file) : file_(std::move(file)) {}
 
-    // Reads and parses the file; refuses a missing file or text that is not JSON, or a number
-    // beyond what a double holds, naming the field where the parser stopped.
+    // The most a tuning file may hold, as for an answer from the game's server.
+    static constexpr std::size_t kMostDataBytes = 1024 * 1024;
+
+    // Reads and parses the file; refuses a missing file, one over kMostDataBytes, or text that
+    // is not JSON, or a number beyond what a double holds, naming the field where the parser
+    // stopped.
     nlohmann::json parse(const std::string& disk_path) const;
 
     // Runs a reader of this file: a JSON error it still meets (a value of another type read

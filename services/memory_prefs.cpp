@@ -1,6 +1,7 @@
 // The in-memory preference store used by tests, with a switch that makes writes fail.
 #include "services/memory_prefs.h"
 
+#include <sstream>
 #include <utility>
 
 bool MemoryPrefs::set_int(std::string_view key, int32_t value) {
@@ -32,6 +33,33 @@ std::string MemoryPrefs::get_string(std::string_view key) const {
 
 bool MemoryPrefs::has_key(std::string_view key) const {
     return values_.find(key) != values_.end();
+}
+
+bool MemoryPrefs::holds(std::string_view key, PrefType type) const {
+    switch (type) {
+        case PrefType::Int:
+            return find<int32_t>(key) != nullptr;
+        case PrefType::Float:
+            return find<float>(key) != nullptr;
+        case PrefType::String:
+            return find<std::string>(key) != nullptr;
+    }
+    return false;
+}
+
+std::string MemoryPrefs::shown(std::string_view key) const {
+    if (const int32_t* value = find<int32_t>(key)) {
+        return "int " + std::to_string(*value);
+    }
+    if (const float* value = find<float>(key)) {
+        std::ostringstream text;
+        text << "float " << *value;
+        return text.str();
+    }
+    if (const std::string* value = find<std::string>(key)) {
+        return "text \"" + *value + "\"";
+    }
+    return "nothing";
 }
 
 bool MemoryPrefs::delete_key(std::string_view key) {

@@ -600,3 +600,94 @@ void SqlitePrefs::announce(std::string_view message) const {
         std::cerr << message << '\n';
     }
 }
+
+namespace {
+
+// The row of one key as it is in the file: its type column and the value's own storage class.
+struct StoredRow {
+    bool found = false;
+    std::string type;
+    int storage = SQLITE_NULL;
+    std::string shown;
+};
+
+// Bytes of a damaged text shown so that a log line stays one readable line.
+std::string printable(const unsigned char* bytes, int size) {
+    constexpr int kShown = 40;
+    std::string out;
+    for (int i = 0; i < std::min(size, kShown); ++i) {
+        const unsigned char c = bytes[i];
+        if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            static constexpr char kHex[] = "0123456789abcdef";
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xf];
+        }
+    }
+    return out + (size > kShown ? "..." : "");
+}
+
+StoredRow stored_row(sqlite3* db, std::string_view key) {
+    StoredRow row;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT type, value FROM prefs WHERE key = ?1", -1, &statement,
+                           nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return row;
+    }
+    sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (sqlite3_step(statement) == SQLITE_ROW) {
+        row.found = true;
+        const auto* type = sqlite3_column_text(statement, 0);
+        row.type = printable(type, type ? sqlite3_column_bytes(statement, 0) : 0);
+        row.storage = sqlite3_column_type(statement, 1);
+        const int size = sqlite3_column_bytes(statement, 1);
+        switch (row.storage) {
+            case SQLITE_INTEGER:
+                row.shown =
+                    "the whole number " + std::to_string(sqlite3_column_int64(statement, 1));
+                break;
+            case SQLITE_FLOAT:
+                row.shown = "the number " + std::to_string(sqlite3_column_double(statement, 1));
+                break;
+            case SQLITE_TEXT:
+                row.shown =
+                    "the text \"" + printable(sqlite3_column_text(statement, 1), size) + "\"";
+                break;
+            default:
+                row.shown = "a blob of " + std::to_string(size) + " bytes";
+                break;
+        }
+    }
+    sqlite3_finalize(statement);
+    return row;
+}
+
+}  // namespace
+
+// The getters read what the type column says; a value of another storage class under it reads
+// as 0 or empty, which is what this tells apart. A float's NaN is kept as its four bytes.
+bool SqlitePrefs::holds(std::string_view key, PrefType type) const {
+    const StoredRow row = stored_row(db_, key);
+    if (!row.found) {
+        return false;
+    }
+    switch (type) {
+        case PrefType::Int:
+            return row.type == int_type && row.storage == SQLITE_INTEGER;
+        case PrefType::Float:
+            return row.type == float_type &&
+                   (row.storage == SQLITE_FLOAT || row.storage == SQLITE_INTEGER ||
+                    (row.storage == SQLITE_BLOB && row.shown == "a blob of 4 bytes"));
+        case PrefType::String:
+            return row.type == string_type && row.storage == SQLITE_TEXT;
+    }
+    return false;
+}
+
+std::string SqlitePrefs::shown(std::string_view key) const {
+    const StoredRow row = stored_row(db_, key);
+    return row.found ? "type '" + row.type + "' holding " + row.shown : "nothing";
+}

@@ -42,6 +42,8 @@ class SqlitePrefs final : public Prefs {
     float get_float(std::string_view key) const override;
     std::string get_string(std::string_view key) const override;
     bool has_key(std::string_view key) const override;
+    bool holds(std::string_view key, PrefType type) const override;
+    std::string shown(std::string_view key) const override;
     bool delete_key(std::string_view key) override;
     bool delete_all() override;
     void begin_transaction() override;

@@ -2,9 +2,10 @@
 #include "shell/manager_sound.h"
 
 #include "core/prefs_encoding.h"
+#include "core/saved_key.h"
 
 void Manager_Sound::awake() {
-    f_Apply(!get_bool(engine().prefs(), kSoundOffKey));
+    f_Apply(read_saved_int(engine().prefs(), engine().log(), kSoundOffKey, 0) != 1);
 }
 
 void Manager_Sound::f_PlayAudioSource(engine::AudioSource* p_Source) {

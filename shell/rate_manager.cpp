@@ -3,10 +3,11 @@
 
 #include "core/manager_gamemanager.h"
 #include "core/prefs_encoding.h"
+#include "core/saved_key.h"
 #include "platform/prefs.h"
 
 void Rate_Manager::start() {
-    m_GameRated = engine().prefs().get_int("GameIsRated") == 1;
+    m_GameRated = read_saved_int(engine().prefs(), engine().log(), "GameIsRated", 0) == 1;
     m_CurrentTimeSpend = 0;
 }
 
@@ -36,7 +37,7 @@ void Rate_Manager::f_OpenPlayStore() {
     Prefs::Transaction together(prefs);
     set_bool(prefs, "GameIsRated", true);
     if (gm != nullptr && !m_GameRated) {
-        gm->m_PlayerMoney += static_cast<double>(m_CoinReward);
+        gm->f_AddMoney(static_cast<double>(m_CoinReward), "the rating reward");
         gm->f_MoneyOnly();
     }
     if (!together.commit()) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/number_format.h"
+#include "core/saved_key.h"
 #include "platform/prefs.h"
 
 Class_People* Class_People::m_Instance = nullptr;
@@ -47,7 +48,7 @@ void Class_People::f_LoadPeopleList() {
         // A kind added since the last save has no keys yet and starts from its scene values.
         const std::string level_name = level_key(index);
         if (prefs.has_key(level_name)) {
-            const int level = prefs.get_int(level_name);
+            const int level = read_saved_int(prefs, log, level_name, kind.m_CurrentLevel);
             const int top = std::max(1, kind.m_MaxLevel);
             if (level > top) {
                 kind.m_CurrentLevel = top;
@@ -65,7 +66,8 @@ void Class_People::f_LoadPeopleList() {
 
         const std::string experience_name = experience_key(index);
         if (prefs.has_key(experience_name)) {
-            const float experience = prefs.get_float(experience_name);
+            const float experience =
+                read_saved_float(prefs, log, experience_name, kind.m_CurrentExperience);
             // Experience is money paid at the current level; the level rises once it reaches the
             // level's need, so more than that was never saved.
             const std::size_t need_index = static_cast<std::size_t>(kind.m_CurrentLevel - 1);

@@ -79,12 +79,12 @@ void GameObject_People::f_Pay() {
     const engine::Vector3 at = m_TargetLot->transform().position();
     if (m_Wallet > m_TemporaryWallet) {
         m_Wallet -= m_TemporaryWallet;
-        gm.m_PlayerMoney += m_TemporaryWallet;
+        gm.f_AddMoney(m_TemporaryWallet, "a shopper's payment");
         gm.f_PoppingMoney(static_cast<int>(m_TemporaryWallet), at);
         f_LevelingUp(static_cast<int>(m_TemporaryWallet));
     } else {
         // A short wallet pays everything it holds.
-        gm.m_PlayerMoney += m_Wallet;
+        gm.f_AddMoney(m_Wallet, "a shopper's payment");
         const int whole = static_cast<int>(m_Wallet);
         gm.f_PoppingMoney(whole, at);
         f_LevelingUp(whole);

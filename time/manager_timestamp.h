@@ -61,8 +61,9 @@ class Manager_TimeStamp : public engine::ComponentBase<Manager_TimeStamp> {
   private:
     void f_ReadExitTime();
     // Works out the time away from an answer and sets the clock; an answer without a time of
-    // day is logged and changes nothing.
-    void f_ReadAnswer(const std::string& p_Body);
+    // day is logged, changes nothing and gives false. The session's seconds so far are not
+    // time away.
+    bool f_ReadAnswer(const std::string& p_Body, double p_SessionSeconds);
 
     float t_SinceSave = 0;
 };

@@ -2,6 +2,7 @@
 #include "time/time_away.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -10,6 +11,12 @@ constexpr int32_t kClockDisagreement = 1800;
 constexpr int32_t kSecondsPerDay = 86400;
 
 }  // namespace
+
+bool unix_agrees_with_time_of_day(int64_t p_Unix, int32_t p_OfDay, int32_t p_Slack) {
+    const int64_t of_day = ((p_Unix % kSecondsPerDay) + kSecondsPerDay) % kSecondsPerDay;
+    const int64_t apart = std::abs(of_day - p_OfDay) % kSecondsPerDay;
+    return std::min<int64_t>(apart, kSecondsPerDay - apart) <= p_Slack;
+}
 
 int32_t seconds_away(int32_t p_LoginOfDay, int32_t p_LogoutOfDay,
                      std::optional<int64_t> p_LoginUnix, std::optional<int64_t> p_LogoutUnix) {

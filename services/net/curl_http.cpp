@@ -42,6 +42,10 @@ long timeout_milliseconds(double seconds) {
 
 std::once_flag CurlHttp::curl_ready_;
 
+std::string CurlHttp::too_large_report() {
+    return "the answer is larger than " + std::to_string(kMostAnswerBytes / (1024 * 1024)) + " MiB";
+}
+
 struct CurlHttp::Exchange {
     HttpRequest request;
     Callback done;
@@ -49,18 +53,35 @@ struct CurlHttp::Exchange {
     CURL* easy = nullptr;
     curl_slist* header_list = nullptr;
     char error[CURL_ERROR_SIZE] = {};
+    // Set when the answer outgrew the cap and its reading was stopped.
+    bool too_large = false;
+    std::size_t header_bytes = 0;
 
     ~Exchange() {
         curl_slist_free_all(header_list);
         curl_easy_cleanup(easy);
     }
 
+    // Past the cap the transfer stops here: returning less than was handed over makes curl
+    // end it with a write error, so a server that never stops sending costs no more memory.
     static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self) {
-        static_cast<Exchange*>(self)->response.body.append(data, size * count);
-        return size * count;
+        auto& exchange = *static_cast<Exchange*>(self);
+        const std::size_t bytes = size * count;
+        if (bytes > kMostAnswerBytes - exchange.response.body.size()) {
+            exchange.too_large = true;
+            return 0;
+        }
+        exchange.response.body.append(data, bytes);
+        return bytes;
     }
 
     static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* self) {
+        auto& exchange = *static_cast<Exchange*>(self);
+        exchange.header_bytes += size * count;
+        if (exchange.header_bytes > kMostAnswerBytes) {
+            exchange.too_large = true;
+            return 0;
+        }
         const std::string line(data, size * count);
         const std::size_t colon = line.find(':');
         if (colon != std::string::npos) {
@@ -68,7 +89,7 @@ struct CurlHttp::Exchange {
             for (char& c : name) {
                 c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             }
-            static_cast<Exchange*>(self)->response.headers[name] = trim(line.substr(colon + 1));
+            exchange.response.headers[name] = trim(line.substr(colon + 1));
         }
         return size * count;
     }
@@ -89,6 +110,9 @@ struct CurlHttp::Exchange {
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Exchange::on_header);
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+        // A declared length over the cap is refused before any of the body is read.
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                         static_cast<curl_off_t>(kMostAnswerBytes));
         if (const long limit = timeout_milliseconds(request.timeout_seconds); limit > 0) {
             curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, limit);
         }
@@ -122,7 +146,13 @@ struct CurlHttp::Exchange {
         } else {
             response.status = 0;
             response.body.clear();
-            response.error = error[0] != '\0' ? error : curl_easy_strerror(result);
+            response.body.shrink_to_fit();
+            response.headers.clear();
+            if (too_large || result == CURLE_FILESIZE_EXCEEDED) {
+                response.error = too_large_report();
+            } else {
+                response.error = error[0] != '\0' ? error : curl_easy_strerror(result);
+            }
         }
     }
 };

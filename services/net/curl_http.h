@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -21,6 +22,11 @@ class CurlHttp : public Http {
     ~CurlHttp() override;
     CurlHttp(const CurlHttp&) = delete;
     CurlHttp& operator=(const CurlHttp&) = delete;
+
+    // Every answer is held to this many bytes of body: a longer one is cut off where it passes
+    // the cap and answered as no answer (status 0), with too_large_report() as its error.
+    static constexpr std::size_t kMostAnswerBytes = 1024 * 1024;
+    static std::string too_large_report();
 
     void send(HttpRequest request, Callback done) override;
 

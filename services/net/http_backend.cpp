@@ -5,7 +5,10 @@
 
 #include <cctype>
 #include <charconv>
-#include <exception>
+#include <optional>
+#include <string_view>
+
+#include "services/net/answer_reader.h"
 
 namespace net {
 
@@ -49,15 +52,7 @@ BackendError error_from(const HttpResponse& response, const std::string& url) {
         error.report = "Network: no answer from " + url + " (" + response.error + ")";
         return error;
     }
-    std::string code;
-    std::string message;
-    const json body = json::parse(response.body, nullptr, false);
-    if (body.is_object() && body.contains("error") && body["error"].is_string()) {
-        code = body["error"].get<std::string>();
-        if (body.contains("message") && body["message"].is_string()) {
-            message = body["message"].get<std::string>();
-        }
-    }
+    auto [code, message] = read_refusal_answer(response.body);
     error.kind = kind_of(code, response.status);
     if (code.empty()) {
         code = "HttpError";
@@ -85,13 +80,6 @@ std::string percent_encoded(const std::string& text) {
         }
     }
     return out;
-}
-
-std::optional<std::string> optional_text(const json& value) {
-    if (value.is_null()) {
-        return std::nullopt;
-    }
-    return value.get<std::string>();
 }
 
 }  // namespace
@@ -129,9 +117,9 @@ void HttpBackend::call(CallParts parts, Callback<T> done, Parse parse) {
                                     url = base_url_ + parts.path](HttpResponse response) {
         BackendResult<T> result;
         if (response.status == 200) {
-            try {
-                result.value = parse(json::parse(response.body), *ticket);
-            } catch (const std::exception&) {
+            if (auto value = parse(response.body, *ticket)) {
+                result.value = std::move(*value);
+            } else {
                 result.error =
                     BackendError{BackendErrorKind::Server, 200,
                                  "Server: the answer from " + url + " could not be read", 0};
@@ -179,33 +167,97 @@ void HttpBackend::log_in_again_and_retry(CallParts parts, BackendError refusal, 
 
 void HttpBackend::login_with_custom_id(std::string custom_id, bool create_account,
                                        Callback<BackendLogin> done) {
+    if (custom_id == custom_id_ && (login_on_its_way_ || (!ticket_->empty() && held_login_))) {
+        if (login_on_its_way_) {
+            login_waiters_.push_back(std::move(done));
+        } else {
+            main_thread_.post([done = std::move(done), login = *held_login_] {
+                done({std::nullopt, login});
+            });
+        }
+        return;
+    }
     const json body = {
         {"title_id", title_id_}, {"custom_id", custom_id}, {"create_account", create_account}};
     custom_id_ = std::move(custom_id);
     create_account_ = create_account;
-    call<BackendLogin>({"POST", "/api/v1/login", body.dump(), false}, std::move(done),
-                       [](const json& answer, std::string& ticket) {
-                           BackendLogin login{answer.at("player_id").get<std::string>(),
-                                              answer.at("newly_created").get<bool>()};
-                           ticket = answer.at("session_ticket").get<std::string>();
-                           return login;
+    login_on_its_way_ = true;
+    login_waiters_.push_back(std::move(done));
+    auto answered = [this, alive = std::weak_ptr<const bool>(alive_)](
+                        const BackendResult<BackendLogin>& login) {
+        if (alive.expired()) {
+            return;
+        }
+        if (login.ok() && login.value.newly_created && !known_name_.empty()) {
+            send_known_name(login);
+            return;
+        }
+        finish_login(login);
+    };
+    call<BackendLogin>({"POST", "/api/v1/login", body.dump(), false}, std::move(answered),
+                       [](std::string_view answer, std::string& ticket) {
+                           return read_login_answer(answer, ticket);
                        });
 }
 
+// The account is new although the device had one with a name: the server lost it. The name
+// goes again before the login answers, so what follows the login already finds it; a refusal
+// (another player took it meanwhile) is logged, and the login stands.
+void HttpBackend::send_known_name(const BackendResult<BackendLogin>& login) {
+    // The session is open: a call of the name's own that must log in again does not wait for
+    // this login to finish.
+    login_on_its_way_ = false;
+    player_id_ = login.value.player_id;
+    held_login_ = login.value;
+    update_display_name(known_name_, [this, alive = std::weak_ptr<const bool>(alive_),
+                                      login](const BackendResult<std::string>& renamed) {
+        if (alive.expired()) {
+            return;
+        }
+        if (log_) {
+            log_(renamed.ok() ? "New Name : " + renamed.value
+                              : "Log In Error : " + renamed.error->report);
+        }
+        finish_login(login);
+    });
+}
+
+void HttpBackend::finish_login(const BackendResult<BackendLogin>& login) {
+    login_on_its_way_ = false;
+    if (login.ok()) {
+        player_id_ = login.value.player_id;
+        held_login_ = login.value;
+    } else {
+        held_login_.reset();
+    }
+    std::vector<Callback<BackendLogin>> waiters;
+    waiters.swap(login_waiters_);
+    for (const Callback<BackendLogin>& waiter : waiters) {
+        waiter(login);
+    }
+}
+
 void HttpBackend::get_account_info(Callback<BackendAccount> done) {
-    call<BackendAccount>({"GET", "/api/v1/account", {}, true}, std::move(done),
-                         [](const json& answer, std::string&) {
-                             return BackendAccount{answer.at("player_id").get<std::string>(),
-                                                   optional_text(answer.at("display_name"))};
-                         });
+    call<BackendAccount>(
+        {"GET", "/api/v1/account", {}, true}, std::move(done),
+        [](std::string_view answer, std::string&) { return read_account_answer(answer); });
 }
 
 void HttpBackend::update_display_name(std::string display_name, Callback<std::string> done) {
-    const json body = {{"display_name", display_name}};
-    call<std::string>({"POST", "/api/v1/display-name", body.dump(), true}, std::move(done),
-                      [](const json& answer, std::string&) {
-                          return answer.at("display_name").get<std::string>();
-                      });
+    std::string body;
+    try {
+        body = json{{"display_name", display_name}}.dump();
+    } catch (const json::type_error&) {
+        // Bytes that are not UTF-8 cannot travel as JSON: a name the server would refuse too.
+        BackendResult<std::string> refused;
+        refused.error = BackendError{BackendErrorKind::InvalidParameter, 0,
+                                     "InvalidParameter: the display name is not valid UTF-8", 0};
+        main_thread_.post([done, refused] { done(refused); });
+        return;
+    }
+    call<std::string>(
+        {"POST", "/api/v1/display-name", std::move(body), true}, std::move(done),
+        [](std::string_view answer, std::string&) { return read_display_name_answer(answer); });
 }
 
 void HttpBackend::update_statistics(std::vector<StatisticUpdate> statistics,
@@ -216,7 +268,10 @@ void HttpBackend::update_statistics(std::vector<StatisticUpdate> statistics,
     }
     const json body = {{"statistics", std::move(list)}};
     call<BackendDone>({"POST", "/api/v1/statistics", body.dump(), true}, std::move(done),
-                      [](const json&, std::string&) { return BackendDone{}; });
+                      [](std::string_view answer, std::string&) {
+                          return answer_is_json(answer) ? std::optional<BackendDone>(BackendDone{})
+                                                        : std::nullopt;
+                      });
 }
 
 void HttpBackend::get_leaderboard(LeaderboardQuery query,
@@ -226,15 +281,8 @@ void HttpBackend::get_leaderboard(LeaderboardQuery query,
                              "&start=" + std::to_string(query.start_position) +
                              "&max=" + std::to_string(query.max_entries);
     call<std::vector<LeaderboardEntry>>(
-        {"GET", path, {}, true}, std::move(done), [](const json& answer, std::string&) {
-            std::vector<LeaderboardEntry> entries;
-            for (const json& entry : answer.at("entries")) {
-                entries.push_back({entry.at("position").get<int32_t>(),
-                                   optional_text(entry.at("display_name")),
-                                   entry.at("value").get<int32_t>()});
-            }
-            return entries;
-        });
+        {"GET", path, {}, true}, std::move(done),
+        [](std::string_view answer, std::string&) { return read_leaderboard_answer(answer); });
 }
 
 }  // namespace net

@@ -1,8 +1,11 @@
 // The game's backend client: shopstreet-server's JSON protocol over the HTTP client.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/http.h"
@@ -20,6 +23,11 @@ class HttpBackend : public Backend {
     void login_with_custom_id(std::string custom_id, bool create_account,
                               Callback<BackendLogin> done) override;
     bool logged_in() const override { return !ticket_->empty(); }
+    std::string player_id() const override { return player_id_; }
+    void set_known_display_name(std::string name) override { known_name_ = std::move(name); }
+    // Where the client's own lines go ("New Name : ", "Log In Error : "), for what it does
+    // without a caller: sending the known name again.
+    void set_log(std::function<void(const std::string&)> log) { log_ = std::move(log); }
     void get_account_info(Callback<BackendAccount> done) override;
     void update_display_name(std::string display_name, Callback<std::string> done) override;
     void update_statistics(std::vector<StatisticUpdate> statistics,
@@ -47,6 +55,9 @@ class HttpBackend : public Backend {
     void log_in_again_and_retry(CallParts parts, BackendError refusal, Callback<T> done,
                                 Parse parse);
 
+    void send_known_name(const BackendResult<BackendLogin>& login);
+    void finish_login(const BackendResult<BackendLogin>& login);
+
     Http& http_;
     engine::MainThreadQueue& main_thread_;
     std::string base_url_;
@@ -57,6 +68,14 @@ class HttpBackend : public Backend {
     // The last login's custom id and account flag, for logging in again; never logged.
     std::string custom_id_;
     bool create_account_ = false;
+    std::string player_id_;
+    std::string known_name_;
+    std::function<void(const std::string&)> log_;
+    // One login per process: a login for the id of the session held is answered with that
+    // session's login, and one asked for while the same login is on its way waits for it.
+    std::optional<BackendLogin> held_login_;
+    bool login_on_its_way_ = false;
+    std::vector<Callback<BackendLogin>> login_waiters_;
     // Answers check it before touching the client, which may be gone by the time they arrive.
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };

@@ -137,13 +137,26 @@ TEST(RewardedVideo, WatchedSpeedUpVideoStartsTheSpeedUp) {
     EXPECT_EQ(t.town.engine.time().time_scale, t.town.gm->m_SpeedValue);
 }
 
-TEST(RewardedVideo, LoadedThenAFailedLoadReadsLoadedAndTheMessage) {
+TEST(RewardedVideo, AFailedLoadReplacesTheStatusLine) {
     AdTown t;
     t.ready();
     t.watch(1);
     t.ads.answer_failed("No fill");
     t.town.frames(1);
-    EXPECT_EQ(t.status->text, "LoadedNo fill");
+    EXPECT_EQ(t.status->text, "No fill");
+}
+
+// Failures whose messages differ, as a count inside each makes them, still leave one line.
+TEST(RewardedVideo, FailuresWithDifferentMessagesLeaveOnlyTheLast) {
+    AdTown t;
+    for (int left = 4; left >= 0; --left) {
+        const int loads = t.ads.loads;
+        t.ads.answer_failed("No advert could be loaded (" + std::to_string(left) + " more)");
+        t.town.frames(1);
+        t.town.seconds(61);
+        ASSERT_EQ(t.ads.loads, loads + 1);
+    }
+    EXPECT_EQ(t.status->text, "No advert could be loaded (0 more)");
 }
 
 TEST(RewardedVideo, ClosedBeforeTheRewardRunsNothingAndLoadsOneVideo) {
@@ -184,12 +197,12 @@ TEST(RewardedVideo, FailedLoadIsRetriedAfterDoublingWaitsUpToAMinute) {
         t.town.seconds(0.2f);
         EXPECT_EQ(t.ads.loads, loads + 1) << "one retry after " << wait << " s";
     }
-    EXPECT_EQ(t.status->text, "No fill") << "the same failure again adds nothing";
+    EXPECT_EQ(t.status->text, "No fill") << "one line, however many failures";
     t.ready();
     t.watch(1);
     t.ads.answer_failed("Timed out");
     t.town.frames(1);
-    EXPECT_EQ(t.status->text, "LoadedTimed out");
+    EXPECT_EQ(t.status->text, "Timed out");
     const int loads = t.ads.loads;
     t.town.seconds(2.1f);
     EXPECT_EQ(t.ads.loads, loads + 1) << "a loaded video starts the waits over at 2 s";

@@ -37,6 +37,8 @@ class Headless : public testing::Test {
             panel.create_child("Row");
             panel.create_child("Other").create_child("Row");
             panel.set_active(false);
+            engine::GameObject& name = canvas.create_child("Name");
+            name.add<engine::InputField>().character_limit = 5;
         });
         engine_.load_scene_now("test");
     }
@@ -102,6 +104,40 @@ TEST_F(Headless, AnIndexPicksOneOfTheObjectsAPathMatches) {
     // Without an index two matches are still refused, and a name is never cut at a bracket.
     EXPECT_THAT(run("print Row\n").err, testing::HasSubstr("2 active objects match Row"));
     EXPECT_THAT(run("print Row[x]\n").err, testing::HasSubstr("no active object at Row[x]"));
+}
+
+// `shown PATH[N]` looks at the N-th match, of any state; past the last it is missing.
+TEST_F(Headless, ShownHonoursAnIndex) {
+    engine_.scene()->root(0)->find_child("Panel")->find_child("Other")->set_active(false);
+    const Run r = run("shown Row[0]\nshown Row[1]\nshown Row[2]\nshown Other/Row[0]\n");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "Row[0]: hidden\nRow[1]: hidden\nRow[2]: missing\nOther/Row[0]: hidden\n");
+    engine_.scene()->root(0)->find_child("Panel")->set_active(true);
+    EXPECT_EQ(run("shown Row[0]\nshown Row[1]\n").out, "Row[0]: shown\nRow[1]: hidden\n");
+}
+
+// A field's limit counts characters as the window's typing does: a cut never falls inside one,
+// and typing replaces what the field held.
+TEST_F(Headless, TypeCutsAtTheLimitInCharactersNotBytes) {
+    const engine::InputField& field =
+        *engine_.scene()->root(0)->find_child("Name")->get<engine::InputField>();
+    const struct {
+        std::string typed;
+        std::string held;
+    } cases[] = {
+        {"abcdefgh", "abcde"},
+        {"\xF0\x9F\x98\x80\xF0\x9F\x98\x81\xF0\x9F\x98\x82\xF0\x9F\x98\x83"
+         "\xF0\x9F\x98\x84\xF0\x9F\x98\x85",
+         "\xF0\x9F\x98\x80\xF0\x9F\x98\x81\xF0\x9F\x98\x82\xF0\x9F\x98\x83"
+         "\xF0\x9F\x98\x84"},
+        {"\xC3\xA9t\xC3\xA9s d'\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9s "},
+        {"ab", "ab"},
+    };
+    for (const auto& c : cases) {
+        const Run r = run("type Name " + c.typed + "\n");
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(field.text, c.held) << c.typed;
+    }
 }
 
 // Hands out its lines one at a time and notes what the driver had printed each time it asked

@@ -49,7 +49,7 @@ Keys keys_of(const fs::path& data_dir) {
     return keys;
 }
 
-// A small saved town with a value of each type, and the awkward ones.
+// A small saved town with a value of each type, at the edges of what the game saves.
 void save_town(const fs::path& data_dir) {
     std::string error;
     std::unique_ptr<SqlitePrefs> prefs = SqlitePrefs::open(data_dir, error);
@@ -61,15 +61,15 @@ void save_town(const fs::path& data_dir) {
     prefs->set_int("LotLevel1", 0);
     prefs->set_string("LotItem1", "None");
     prefs->set_string("PlayerMoney", "1234.5");
-    prefs->set_int("LotBought0", std::numeric_limits<int32_t>::min());
-    prefs->set_int("ItemProduceAmount0", std::numeric_limits<int32_t>::max());
+    prefs->set_int("LotBought0", 100'000'000);
+    prefs->set_int("ItemProduceAmount0", 1'000'000'000);
     prefs->set_float("SpeedValue", 0.1f);
-    prefs->set_float("Tiny", std::numeric_limits<float>::denorm_min());
-    prefs->set_float("Huge", -std::numeric_limits<float>::max());
-    prefs->set_float("Up", std::numeric_limits<float>::infinity());
-    prefs->set_float("Odd", std::numeric_limits<float>::quiet_NaN());
-    prefs->set_string("DisplayName", "Ana \"Ö\" \\ \n 店");
-    prefs->set_string("", "");
+    prefs->set_float("m_LogoutSeconds", std::numeric_limits<float>::denorm_min());
+    prefs->set_float("m_LogoutHour", 23.999998f);
+    prefs->set_float("PeopleExperience0", std::numeric_limits<float>::max());
+    prefs->set_string("ConfirmedDisplayName", "Ana \"\xC3\x96\" \\ \n \xE5\xBA\x97");
+    prefs->set_int("FirstDelete", 1);
+    prefs->set_string("m_LogoutUnixTime", "1728036000");
 }
 
 std::string start_args(const fs::path& data_dir) {
@@ -209,7 +209,6 @@ TEST(SaveCommands, ExportThenImportGivesTheSameStore) {
     EXPECT_NE(run.out.find("Exported 16 keys"), std::string::npos) << run.out;
     const std::string json = read_bytes(file);
     EXPECT_NE(json.find("\"version\": 1"), std::string::npos) << json;
-    EXPECT_NE(json.find("\"Infinity\""), std::string::npos) << json;
 
     std::string error;
     SqlitePrefs::open(there, error)->set_string("LotName0", "Lot");
@@ -225,6 +224,54 @@ TEST(SaveCommands, ExportThenImportGivesTheSameStore) {
     fs::create_directories(look);
     fs::copy_file(*backup, look / SqlitePrefs::file_name);
     EXPECT_EQ(keys_of(look), replaced);
+}
+
+// Every key a played town holds is one the import knows, in its type and range: the orders,
+// the clock, the power-ups, the speed-up and the flags.
+TEST(SaveCommands, ATownThePlayerPlayedImportsWhole) {
+    const TempDir work;
+    const fs::path here = work.path() / "here";
+    GameRun run = run_game(start_args(here) + " --cheats",
+                           "frames 2\ntap CheatMoney\nframes 1\ntap ShopButton0\n"
+                           "tap ShopButton1\nframes 2\nseconds 200\nevent quit\n",
+                           work.path());
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const std::string file = (work.path() / "town.json").string();
+    run = run_game(command(here, "--export-save '" + file + "'"), "", work.path());
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    ASSERT_NE(read_bytes(file).find("SavedMissions"), std::string::npos);
+    const fs::path there = work.path() / "there";
+    run = run_game(command(there, "--import-save '" + file + "'"), "", work.path());
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(keys_of(there), keys_of(here));
+}
+
+// A store holding what the game never saves still exports whole, floats that are not numbers
+// included; importing that file is refused at its first such entry, and changes nothing.
+TEST(SaveCommands, AnExportOfAStrangeStoreIsWholeAndItsImportRefused) {
+    const TempDir work;
+    const fs::path here = work.path() / "here";
+    {
+        std::string error;
+        std::unique_ptr<SqlitePrefs> prefs = SqlitePrefs::open(here, error);
+        ASSERT_TRUE(prefs) << error;
+        prefs->set_string("LotName0", "Lot");
+        prefs->set_float("SpeedValue", std::numeric_limits<float>::infinity());
+        prefs->set_float("Odd", std::numeric_limits<float>::quiet_NaN());
+    }
+    const std::string file = (work.path() / "town.json").string();
+    GameRun run = run_game(command(here, "--export-save '" + file + "'"), "", work.path());
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const std::string json = read_bytes(file);
+    EXPECT_NE(json.find("\"Infinity\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"NaN\""), std::string::npos) << json;
+    const Keys before = keys_of(here);
+    run = run_game(command(here, "--import-save '" + file + "'"), "", work.path());
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_NE(run.err.find("entry 2 ('Odd'): the game saves no key of that name"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(keys_of(here), before);
 }
 
 // JSON carries only UTF-8: a text that is not is refused by name, and no file is left half made.
@@ -274,6 +321,10 @@ TEST(SaveCommands, ABadImportChangesNothing) {
         {"cut short", exported.substr(0, exported.size() / 2), "not readable JSON"},
         {"not JSON", std::string("SQLite format 3\0garbage", 23), "not readable JSON"},
         {"empty", "", "not readable JSON"},
+        {"a number beyond a double",
+         R"({"format": "shopstreet save", "version": 1, "keys": [)"
+         R"({"key": "PlayerMoney", "type": "float", "value": 1e999}]})",
+         "not readable JSON"},
         {"foreign JSON", R"({"name": "another game", "keys": []})", "not a Shopstreet save"},
         {"a list", "[1, 2]", "not a Shopstreet save"},
         {"a later version", R"({"format": "shopstreet save", "version": 2, "keys": []})",
@@ -297,6 +348,30 @@ TEST(SaveCommands, ABadImportChangesNothing) {
         {"an entry without a type",
          R"({"format": "shopstreet save", "version": 1, "keys": [{"key": "A", "value": 1}]})",
          "exactly key, type and value"},
+        {"a key the game never saves", entry("int", "1"),
+         "entry 2 ('K'): the game saves no key of that name"},
+        {"money as a float",
+         R"({"format": "shopstreet save", "version": 1, "keys": [)"
+         R"({"key": "PlayerMoney", "type": "float", "value": "NaN"}]})",
+         "entry 1 ('PlayerMoney'): the game reads it as a string"},
+        {"money that is no amount",
+         R"({"format": "shopstreet save", "version": 1, "keys": [)"
+         R"({"key": "PlayerMoney", "type": "string", "value": "1e400"}]})",
+         "entry 1 ('PlayerMoney'): \"1e400\" is not an amount of money"},
+        {"a count out of range",
+         R"({"format": "shopstreet save", "version": 1, "keys": [)"
+         R"({"key": "LotName0", "type": "string", "value": "Lot"}, )"
+         R"({"key": "LotBought0", "type": "int", "value": -5}]})",
+         "entry 2 ('LotBought0'): -5 is outside 0 to 100000000"},
+        {"a reward beyond any order",
+         R"({"format": "shopstreet save", "version": 1, "keys": [)"
+         R"({"key": "MissionabcdefghijklmnopReward", "type": "string", "value": "1e308"}]})",
+         "is not a reward an order pays"},
+        {"a 10 MB key",
+         R"({"format": "shopstreet save", "version": 1, "keys": [{"key": ")" +
+             std::string(10'000'000, 'k') + R"(", "type": "int", "value": 1}]})",
+         "entry 1 ('kkkk"},
+        {"a file beyond any save", std::string(kMostSaveBytes + 10, ' '), "larger than 16 MiB"},
         {"a town without its marker",
          R"({"format": "shopstreet save", "version": 1, "keys": [)"
          R"({"key": "LotLevel0", "type": "int", "value": 1}]})",

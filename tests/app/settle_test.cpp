@@ -28,9 +28,10 @@ class SettleTest : public ::testing::Test {
         engine.services().requests_pending = [this] { return pending.load(); };
     }
 
-    HeadlessResult settle() {
+    // The limit is cut short, so a silent server fails the line quickly.
+    HeadlessResult settle(double limit_seconds = 0.2) {
         return run_script(engine, {ScriptLine{7, ScriptVerb::Settle, 0, 0, {}, {}}}, 1 / 60.f, out,
-                          err, /*quit_at_end=*/false);
+                          err, /*quit_at_end=*/false, limit_seconds);
     }
 
     engine::Engine engine;
@@ -62,10 +63,35 @@ TEST_F(SettleTest, WithNothingOnItsWayOneFrameRuns) {
     EXPECT_EQ(engine.time().frame_count(), 1u);
 }
 
-TEST_F(SettleTest, RequestsStillPendingAfterTenSecondsFailTheRun) {
+TEST_F(SettleTest, ARequestWithNoAnswerWithinTheLimitFailsTheRun) {
     const HeadlessResult result = settle();
     EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(err.str(), "line 7: requests still pending after 10 s\n");
+    EXPECT_EQ(err.str(), "line 7: a request had no answer for 0.2 s\n");
+}
+
+// The limit is each request's: a chain whose answers each come well within it settles, however
+// long the whole chain takes. The answers are paced by frames, not by a clock: each one arrives
+// only after the frame that took the one before has run, so the chain is longer than the limit.
+TEST_F(SettleTest, EachRequestOfAChainHasTheWholeLimit) {
+    constexpr int kAnswers = 8;
+    std::thread server([this] {
+        for (int i = 0; i < kAnswers; ++i) {
+            while (!frame_ran) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            frame_ran = false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            engine.main_thread().post([this, last = i + 1 == kAnswers] {
+                if (last) {
+                    pending = false;
+                }
+            });
+        }
+    });
+    const HeadlessResult result = settle(2.0);
+    server.join();
+    EXPECT_EQ(result.exit_code, 0) << err.str();
+    EXPECT_EQ(engine.time().frame_count(), 1u + kAnswers);
 }
 
 }  // namespace

@@ -337,6 +337,23 @@ TEST(TownRestore, MoneyGoodsCountsAndTheSpeedUpOutOfRangeAreMendedOnceWithOneLog
          "MaxSpeedUpMinute: Infinity is not between 0 and 1440; restored as 2"},
         {"MaxSpeedUpSecond", running(1, 30, "MaxSpeedUpSecond", 60), full_seconds, 0,
          "MaxSpeedUpSecond: 60 is not from 0 to below 60; restored as 0"},
+        // A key of the wrong type used to read 0 without a word.
+        {"LotBought1", [](MemoryPrefs& s) { s.set_string("LotBought1", "abc"); }, bought, 0,
+         "LotBought1: holds text \"abc\", not a whole number; read as 0"},
+        {"LotBought1", [](MemoryPrefs& s) { s.set_string("LotBought1", ""); }, bought, 0,
+         "LotBought1: holds text \"\", not a whole number; read as 0"},
+        {"LotBought1", [](MemoryPrefs& s) { s.set_string("LotBought1", "\xff\xfe"); }, bought, 0,
+         "LotBought1: holds text \"\xEF\xBF\xBD\xEF\xBF\xBD\", not a whole number; read as 0"},
+        {"ItemProduceAmount0", [](MemoryPrefs& s) { s.set_float("ItemProduceAmount0", 5.5f); },
+         paper, 0, "ItemProduceAmount0: holds float 5.5, not a whole number; read as 0"},
+        {"PlayerMoney", [](MemoryPrefs& s) { s.set_int("PlayerMoney", 5000); }, money, 1000,
+         "PlayerMoney: holds int 5000, not a text; read as \"1000\""},
+        {"SpeedValue",
+         [&running](MemoryPrefs& s) {
+             running(1, 30, "SpeedValue", 3)(s);
+             s.set_string("SpeedValue", "fast");
+         },
+         speed, 2, "SpeedValue: holds text \"fast\", not a number; read as 2"},
     };
     for (const DamagedNumber& c : cases) {
         SCOPED_TRACE(c.log_line);

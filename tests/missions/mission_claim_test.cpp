@@ -53,6 +53,27 @@ TEST_F(MissionTest, TheRewardMultiplierRoundsUpAndTheClaimPaysWhatTheRowShows) {
     EXPECT_DOUBLE_EQ(t.town.gm->m_PlayerMoney, money + 252);
 }
 
+// A multiplier no purchase reaches makes a reward beyond any number: the claim is refused and
+// logged, and the money, the goods and the order stay as they were.
+TEST_F(MissionTest, AClaimThatWouldMakeTheMoneyInfiniteIsRefused) {
+    MissionTown t;
+    t.start();
+    t.town.powerups->m_PowerMissionReward.m_Value = 1e38f;
+    GameObject_MissionSlot& slot = one_order(t, {Item::Food}, {25}, 300);
+    t.goods(Item::Food) = 25;
+    const double money = t.town.gm->m_PlayerMoney;
+    t.town.frames(1);
+    engine::LogCapture log(t.town.engine.log());
+    ASSERT_TRUE(t.claim(slot));
+    EXPECT_EQ(t.town.gm->m_PlayerMoney, money);
+    EXPECT_EQ(t.goods(Item::Food), 25);
+    EXPECT_TRUE(slot.game_object().active_self());
+    EXPECT_EQ(t.missions->m_MissionNames.size(), 1u);
+    ASSERT_EQ(log.error_lines().size(), 1u);
+    EXPECT_NE(log.error_lines()[0].find("PlayerMoney: the reward of"), std::string::npos)
+        << log.error_lines()[0];
+}
+
 TEST_F(MissionTest, TheClaimShowsOnlyWhileEveryRequestIsCovered) {
     MissionTown t;
     t.start();
@@ -335,6 +356,16 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"RewardNotANumber",
                [](Prefs& p, engine::Log&, const std::string& n) {
                    p.set_string(n + "Reward", "lots");
+               },
+               "Reward"},
+        Damage{"RewardBeyondAnyNumberTheMoneyHolds",
+               [](Prefs& p, engine::Log&, const std::string& n) {
+                   p.set_string(n + "Reward", "1e308");
+               },
+               "Reward"},
+        Damage{"RewardAboveTheTopLevelsMost",
+               [](Prefs& p, engine::Log&, const std::string& n) {
+                   p.set_string(n + "Reward", "9000");
                },
                "Reward"},
         Damage{"PortraitMissing",

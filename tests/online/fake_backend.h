@@ -21,6 +21,10 @@ class FakeBackend : public Backend {
     };
 
     std::string title_id;
+    // The id the last login answered, as the real client keeps it.
+    std::string player;
+    // The name the game last told the client to send again for a new account.
+    std::string known_name;
     bool create_account = false;
     std::deque<Call<BackendLogin>> logins;
     std::deque<Call<BackendAccount>> accounts;
@@ -35,6 +39,8 @@ class FakeBackend : public Backend {
         logins.push_back({std::move(done), std::move(custom_id), {}, {}});
     }
     bool logged_in() const override { return true; }
+    std::string player_id() const override { return player; }
+    void set_known_display_name(std::string name) override { known_name = std::move(name); }
     void get_account_info(Callback<BackendAccount> done) override {
         accounts.push_back({std::move(done), {}, {}, {}});
     }

@@ -79,36 +79,57 @@ TEST_F(LeaderboardTest, TheReadAsksForTheTopTenAndEmptiesTheLabelsAtOnce) {
 }
 
 TEST_F(LeaderboardTest, FiveEntriesFillFiveLinesEachEndingWithALineBreak) {
-    Manager_AccountManager::m_Username = "Cleo";
+    backend.player = "p3";
     board->f_GetLeaderboard();
-    FakeBackend::succeed(backend.reads, Entries{{0, "Ann", 40},
-                                                {1, "Bob", 30},
-                                                {2, "Cleo", 20},
-                                                {3, std::nullopt, 10},
-                                                {4, "Dan", -5}});
+    FakeBackend::succeed(backend.reads, Entries{{0, "Ann", 40, "p1"},
+                                                {1, "Bob", 30, "p2"},
+                                                {2, "Cleo", 20, "p3"},
+                                                {3, std::nullopt, 10, "p4"},
+                                                {4, "Dan", -5, "p5"}});
     EXPECT_EQ(labels(), (std::vector<std::string>{"1\n2\n3\n4\n5\n", "Ann\nBob\nCleo\n\nDan\n",
                                                   "40\n30\n20\n10\n-5\n", "3", "Cleo", "20"}));
 }
 
-TEST_F(LeaderboardTest, TwoEntriesWithThePlayersNameShowTheLaterOneAsTheirs) {
-    Manager_AccountManager::m_Username = "Ann";
-    board->f_GetLeaderboard();
-    FakeBackend::succeed(backend.reads, Entries{{0, "Ann", 9}, {1, "ann", 8}, {2, "Ann", 7}});
-    EXPECT_EQ(board->m_YourRankText->text, "3");
-    EXPECT_EQ(board->m_YourMMRText->text, "7");
-}
-
-// A player without a name matches an entry without one; outside the list the row stays empty.
-TEST_F(LeaderboardTest, TheOwnRowFollowsTheNameIncludingAnAbsentOne) {
-    board->f_GetLeaderboard();
-    FakeBackend::succeed(backend.reads, Entries{{0, "Ann", 9}, {1, std::nullopt, 4}});
-    EXPECT_EQ(board->m_YourRankText->text, "2");
-    EXPECT_EQ(board->m_YourNameText->text, "");
-
-    Manager_AccountManager::m_Username = "Zed";
-    board->f_GetLeaderboard();
-    FakeBackend::succeed(backend.reads, Entries{{0, "Ann", 9}});
-    EXPECT_EQ(board->m_YourRankText->text, "");
+// The own row is the entry with the login's player id: another player's entry with the same
+// name, or with no name like a nameless player's, is not it; without an id no row is.
+TEST_F(LeaderboardTest, TheOwnRowFollowsThePlayerIdNeverTheName) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> username;
+        std::string player;
+        Entries entries;
+        std::vector<std::string> own;
+    };
+    const std::vector<Case> cases = {
+        {"same name, other player",
+         "Ann",
+         "p2",
+         {{0, "Ann", 9, "p1"}, {1, "ann", 8, "p2"}, {2, "Ann", 7, "p3"}},
+         {"2", "ann", "8"}},
+        {"two absent names",
+         std::nullopt,
+         "p9",
+         {{0, "Ann", 9, "p1"}, {1, std::nullopt, 4, "p2"}},
+         {"", "", ""}},
+        {"nameless player's own row",
+         std::nullopt,
+         "p2",
+         {{0, "Ann", 9, "p1"}, {1, std::nullopt, 4, "p2"}},
+         {"2", "", "4"}},
+        {"no login id", "Ann", "", {{0, "Ann", 9, ""}}, {"", "", ""}},
+        {"outside the list", "Zed", "p7", {{0, "Ann", 9, "p1"}}, {"", "", ""}},
+    };
+    for (const Case& c : cases) {
+        Manager_AccountManager::m_Username = c.username;
+        backend.player = c.player;
+        board->f_GetLeaderboard();
+        FakeBackend::succeed(backend.reads, c.entries);
+        EXPECT_EQ(
+            (std::vector<std::string>{board->m_YourRankText->text, board->m_YourNameText->text,
+                                      board->m_YourMMRText->text}),
+            c.own)
+            << c.what;
+    }
 }
 
 // Two reads in flight used to append both lists; now the newest read alone fills the columns,
@@ -120,11 +141,13 @@ TEST_F(LeaderboardTest, OnlyTheNewestReadFillsTheColumnsAndEachAnswerReplacesThe
         ASSERT_EQ(backend.reads.size(), 2u);
         if (newest_first) {
             std::swap(backend.reads[0], backend.reads[1]);
-            FakeBackend::succeed(backend.reads, Entries{{0, "New", 2}});
-            FakeBackend::succeed(backend.reads, Entries{{0, "Old", 1}, {1, "Older", 0}});
+            FakeBackend::succeed(backend.reads, Entries{{0, "New", 2, "id-New"}});
+            FakeBackend::succeed(backend.reads,
+                                 Entries{{0, "Old", 1, "id-Old"}, {1, "Older", 0, "id-Older"}});
         } else {
-            FakeBackend::succeed(backend.reads, Entries{{0, "Old", 1}, {1, "Older", 0}});
-            FakeBackend::succeed(backend.reads, Entries{{0, "New", 2}});
+            FakeBackend::succeed(backend.reads,
+                                 Entries{{0, "Old", 1, "id-Old"}, {1, "Older", 0, "id-Older"}});
+            FakeBackend::succeed(backend.reads, Entries{{0, "New", 2, "id-New"}});
         }
         EXPECT_EQ(board->m_NameText->text, "New\n") << newest_first;
         EXPECT_EQ(board->m_RankText->text, "1\n") << newest_first;
@@ -149,7 +172,7 @@ TEST_F(LeaderboardTest, AReadAskedForWhileAPostIsOnItsWayIsSentOnceThePostIsAnsw
     FakeBackend::succeed(backend.posts);
     EXPECT_TRUE(log.contains("Updated"));
     ASSERT_EQ(backend.reads.size(), 1u);
-    FakeBackend::succeed(backend.reads, Entries{{0, "Ann", 5}});
+    FakeBackend::succeed(backend.reads, Entries{{0, "Ann", 5, "id-Ann"}});
     EXPECT_EQ(board->m_MMRText->text, "5\n");
 }
 

@@ -17,6 +17,24 @@ TEST_F(MenuTest, AReturningPlayerIsGreetedByTheNameTheServiceHolds) {
     EXPECT_NE(find("PlayButton"), nullptr);
 }
 
+// The name the server confirms is kept in the saved game, and a later start of a device that
+// has played before hands it to the client, which sends it again should the account be new.
+TEST_F(MenuTest, TheConfirmedNameIsKeptAndGivenToTheNextLogin) {
+    prefs.set_int("FirstTimePlaying", 0);
+    prefs.set_int("FirstDelete", 1);
+    log_in();
+    EXPECT_EQ(backend.known_name, "");
+    FakeBackend::succeed(backend.accounts, BackendAccount{"PLAYER", "Anna"});
+    EXPECT_EQ(prefs.get_string(Manager_AccountManager::kConfirmedNameKey), "Anna");
+    EXPECT_EQ(backend.known_name, "Anna") << "this process's client knows it at once";
+    backend.known_name.clear();
+    log_in();
+    EXPECT_EQ(backend.known_name, "Anna");
+    // An account read without a name, as a new account answers, keeps the name saved.
+    FakeBackend::succeed(backend.accounts, BackendAccount{"PLAYER", std::nullopt});
+    EXPECT_EQ(prefs.get_string(Manager_AccountManager::kConfirmedNameKey), "Anna");
+}
+
 TEST_F(MenuTest, AReturningPlayerWithoutANameIsGreetedWithNothingAfterTheComma) {
     prefs.set_int("FirstTimePlaying", 0);
     prefs.set_int("FirstDelete", 1);
@@ -88,6 +106,7 @@ TEST_F(MenuTest, AnAcceptedNameMovesOnToThePrivacyPolicyWhichLeadsToTheTown) {
     frames(1);
     EXPECT_TRUE(log.contains("New Name : Annabel"));
     EXPECT_EQ(Manager_AccountManager::m_Username, "Annabel");
+    EXPECT_EQ(prefs.get_string(Manager_AccountManager::kConfirmedNameKey), "Annabel");
     EXPECT_EQ(find("UsernamePanel"), nullptr);
     EXPECT_EQ(find("PlayButton"), nullptr) << "the policy comes before play";
     ASSERT_TRUE(tap("PrivacyPolicyLink"));

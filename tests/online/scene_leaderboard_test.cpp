@@ -60,13 +60,13 @@ TEST_F(SceneLeaderboardTest, TheReadSendsTheSceneValuesAndReplacesItsListsWithEa
     EXPECT_EQ(q.version, 2);
     EXPECT_EQ(q.start_position, 5);
     EXPECT_EQ(q.max_entries, 3);
-    FakeBackend::succeed(backend.reads,
-                         std::vector<LeaderboardEntry>{{5, "Ann", 9}, {6, std::nullopt, 4}});
+    FakeBackend::succeed(backend.reads, std::vector<LeaderboardEntry>{{5, "Ann", 9, "p1"},
+                                                                      {6, std::nullopt, 4, "p2"}});
     EXPECT_EQ(get->m_DisplayName, (std::vector<std::string>{"Ann", ""}));
     EXPECT_EQ(get->m_Value, (std::vector<int32_t>{9, 4}));
 
     get->f_GetLeaderboard();
-    FakeBackend::succeed(backend.reads, std::vector<LeaderboardEntry>{{5, "Bob", 1}});
+    FakeBackend::succeed(backend.reads, std::vector<LeaderboardEntry>{{5, "Bob", 1, "p3"}});
     EXPECT_EQ(get->m_DisplayName, std::vector<std::string>{"Bob"});
     get->f_GetLeaderboard();
     FakeBackend::fail(backend.reads, BackendErrorKind::Network, "Network: gone");

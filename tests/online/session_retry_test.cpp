@@ -129,7 +129,8 @@ TEST_F(SessionRetryTest, AnAnswerThatIsNotTheProtocolIsAServerError) {
     for (const char* body : {"<html>hello</html>", R"({"unexpected":true})", ""}) {
         http.responses = {HttpResponse{200, body, {}, {}}};
         std::optional<BackendResult<BackendLogin>> result;
-        backend.login_with_custom_id("device-id-0123456789", true,
+        // Another device's id: the one logged in is answered from its session.
+        backend.login_with_custom_id("device-id-9876543210", true,
                                      [&](const BackendResult<BackendLogin>& r) { result = r; });
         queue.drain();
         ASSERT_TRUE(result);
@@ -138,6 +139,93 @@ TEST_F(SessionRetryTest, AnAnswerThatIsNotTheProtocolIsAServerError) {
         EXPECT_EQ(result->error->report,
                   "Server: the answer from http://127.0.0.1:9/api/v1/login could not be read");
     }
+}
+
+// A name cut inside a character cannot be sent as JSON: the call is refused on a later frame
+// and nothing is sent, where the encoder used to throw inside the tap.
+TEST_F(SessionRetryTest, ANameThatIsNotUtf8IsRefusedWithoutSending) {
+    std::optional<BackendResult<std::string>> result;
+    backend.update_display_name("Ana\xF0\x9F",
+                                [&](const BackendResult<std::string>& r) { result = r; });
+    EXPECT_FALSE(result);
+    queue.drain();
+    ASSERT_TRUE(result);
+    ASSERT_FALSE(result->ok());
+    EXPECT_EQ(result->error->kind, BackendErrorKind::InvalidParameter);
+    EXPECT_TRUE(http.sent.empty());
+}
+
+// The menu and the town each log in; the process does so once, and both are answered.
+TEST_F(SessionRetryTest, ASecondLoginForTheSameDeviceSharesTheFirst) {
+    std::vector<std::string> answers;
+    const auto note = [&answers](const BackendResult<BackendLogin>& r) {
+        answers.push_back(r.ok() ? r.value.player_id : r.error->report);
+    };
+    backend.login_with_custom_id("device-id-0123456789", true, note);
+    queue.drain();
+    EXPECT_TRUE(http.sent.empty()) << "the session held answers it";
+    EXPECT_EQ(answers, std::vector<std::string>{"00000000000000AB"});
+
+    // Without a session yet, a login asked for while the first is on its way waits for it.
+    net::HttpBackend fresh{http, queue, "http://127.0.0.1:9"};
+    answers.clear();
+    http.responses = {login_answer("ticket-3")};
+    fresh.login_with_custom_id("device-id-0123456789", true, note);
+    fresh.login_with_custom_id("device-id-0123456789", true, note);
+    queue.drain();
+    EXPECT_EQ(http.sent.size(), 1u);
+    EXPECT_EQ(answers, (std::vector<std::string>{"00000000000000AB", "00000000000000AB"}));
+}
+
+// A login that finds the account new, on a device whose name the server had confirmed, sends
+// the name again before it answers: the player is not left nameless after the server lost
+// its records.
+TEST_F(SessionRetryTest, ANewAccountForAKnownNameGetsTheNameBack) {
+    net::HttpBackend fresh{http, queue, "http://127.0.0.1:9"};
+    std::vector<std::string> lines;
+    fresh.set_log([&lines](const std::string& line) { lines.push_back(line); });
+    fresh.set_known_display_name("Ana");
+    HttpResponse created = login_answer("ticket-9");
+    created.body = nlohmann::json{
+        {"player_id", "00000000000000CD"},
+        {"newly_created", true},
+        {"session_ticket",
+         "t9"}}.dump();
+    http.responses = {created, HttpResponse{200, R"({"display_name":"Ana"})", {}, {}}};
+    http.sent.clear();
+    std::optional<BackendResult<BackendLogin>> result;
+    fresh.login_with_custom_id("device-id-0123456789", true,
+                               [&](const BackendResult<BackendLogin>& r) { result = r; });
+    queue.drain();
+    EXPECT_FALSE(result) << "the login waits for the name";
+    queue.drain();
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->ok());
+    ASSERT_EQ(http.sent.size(), 2u);
+    EXPECT_NE(http.sent[1].url.find("/api/v1/display-name"), std::string::npos);
+    EXPECT_EQ(http.sent[1].body, R"({"display_name":"Ana"})");
+    EXPECT_EQ(lines, std::vector<std::string>{"New Name : Ana"});
+
+    // A name taken meanwhile is logged, and the login still stands.
+    net::HttpBackend again{http, queue, "http://127.0.0.1:9"};
+    lines.clear();
+    again.set_log([&lines](const std::string& line) { lines.push_back(line); });
+    again.set_known_display_name("Ana");
+    http.responses = {
+        created, HttpResponse{409, R"({"error":"NameNotAvailable","message":"taken"})", {}, {}}};
+    result.reset();
+    again.login_with_custom_id("device-id-0123456789", true,
+                               [&](const BackendResult<BackendLogin>& r) { result = r; });
+    queue.drain();
+    queue.drain();
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->ok());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("Log In Error : NameNotAvailable"), std::string::npos) << lines[0];
+}
+
+TEST_F(SessionRetryTest, TheLoginsPlayerIdIsKept) {
+    EXPECT_EQ(backend.player_id(), "00000000000000AB");
 }
 
 // No frame may wait long on a slow or silent server: every call carries a short limit.

@@ -1,6 +1,7 @@
 // The menu, the name and the leaderboard through the real binary and its own server.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -24,6 +25,32 @@ class OnlineGame {
   private:
     TempDir dir_;
 };
+
+// The server loses its records: the next start's login makes a new account, which gets the
+// name this device had, so the greeting and the board still carry it.
+TEST(OnlineScenario, AServerThatLostItsRecordsGetsThePlayersNameBack) {
+    const OnlineGame game;
+    const Played first = game.play("",
+                                   "settle\n"
+                                   "type NameRegister Annabel\n"
+                                   "tap RegisterButton\n"
+                                   "settle\n"
+                                   "tap AcceptButton\n"
+                                   "frames 2\n"
+                                   "settle\n");
+    ASSERT_EQ(first.run.exit_code, 0) << first.run.err;
+    for (const char* file : {"/server.sqlite3", "/server.sqlite3-wal", "/server.sqlite3-shm"}) {
+        std::filesystem::remove(game.data() + file);
+    }
+    const Played next = game.play("", "settle\nprint WelcomeText\nstate\n");
+    ASSERT_EQ(next.run.exit_code, 0) << next.run.err;
+    ASSERT_EQ(next.prints.size(), 1u);
+    EXPECT_EQ(next.prints[0], "Welcome back, Annabel");
+    ASSERT_EQ(next.states.size(), 1u);
+    EXPECT_EQ(next.states[0]["Manager_AccountManager"]["m_Username"], "Annabel");
+    EXPECT_NE(read_all(game.data() + "/shopstreet.log").find("New Name : Annabel"),
+              std::string::npos);
+}
 
 TEST(OnlineScenario, ANameChosenOnceGreetsTheNextStartAndTheBoardListsTheShopsBought) {
     const OnlineGame game;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "scenes/advert_data.h"
+#include "scenes/data_reader.h"
 #include "tests/scenes/data_copy.h"
 
 using nlohmann::json;
@@ -54,6 +55,16 @@ TEST(AdvertData, BrokenDataIsRefusedWithFieldAndRule) {
         EXPECT_FALSE(load_advert_data(copy.dir(), data, error)) << c.error;
         EXPECT_EQ(error, c.error);
     }
+}
+
+// The house adverts' feed is held to the same cap as the server's answers, before any parsing.
+TEST(AdvertData, AFileBeyondTheCapIsRefusedUnread) {
+    DataCopy copy;
+    copy.write("adverts.json", std::string(DataReader::kMostDataBytes, ' ') + "{}");
+    AdvertsData data;
+    std::string error;
+    EXPECT_FALSE(load_advert_data(copy.dir(), data, error));
+    EXPECT_EQ(error, "data/adverts.json: is larger than 1 MiB, far beyond any tuning file");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,46 @@ TEST_F(SqlitePrefsTest, FileHoldsOneTypedRowPerKeyInWalMode) {
     EXPECT_EQ(raw.rows("SELECT key, type, typeof(value), value FROM prefs ORDER BY key"),
               (std::vector<std::string>{"Money,string,text,five", "Name,string,text,Food",
                                         "Speed,float,real,2.5"}));
+}
+
+// A hand-edited file may put anything under a key; the store tells a value it wrote from one
+// that reads as 0 or empty, and shows what is there for the log.
+TEST_F(SqlitePrefsTest, HoldsTellsAValueAsWrittenFromWhatAnEditLeft) {
+    {
+        auto prefs = open();
+        ASSERT_TRUE(prefs->set_int("Count", 94));
+        ASSERT_TRUE(prefs->set_float("Speed", 2.5f));
+        ASSERT_TRUE(prefs->set_float("Odd", std::numeric_limits<float>::quiet_NaN()));
+        ASSERT_TRUE(prefs->set_string("Name", "Food"));
+    }
+    RawDb(file()).exec(
+        "INSERT INTO prefs VALUES ('Text', 'int', 'abc'), ('Empty', 'int', ''), "
+        "('Blob', 'int', x'00ff'), ('Bad', 'int', CAST(x'ff41' AS TEXT)), "
+        "('Kind', 'string', 94), ('Whole', 'float', 3)");
+    auto prefs = open();
+    const struct {
+        const char* key;
+        PrefType type;
+        bool holds;
+        const char* shown;
+    } cases[] = {
+        {"Count", PrefType::Int, true, "type 'int' holding the whole number 94"},
+        {"Count", PrefType::String, false, "type 'int' holding the whole number 94"},
+        {"Speed", PrefType::Float, true, "type 'float' holding the number 2.500000"},
+        {"Odd", PrefType::Float, true, "type 'float' holding a blob of 4 bytes"},
+        {"Name", PrefType::String, true, "type 'string' holding the text \"Food\""},
+        {"Text", PrefType::Int, false, "type 'int' holding the text \"abc\""},
+        {"Empty", PrefType::Int, false, "type 'int' holding the text \"\""},
+        {"Blob", PrefType::Int, false, "type 'int' holding a blob of 2 bytes"},
+        {"Bad", PrefType::Int, false, "type 'int' holding the text \"\\xffA\""},
+        {"Kind", PrefType::Int, false, "type 'string' holding the whole number 94"},
+        {"Whole", PrefType::Float, true, "type 'float' holding the whole number 3"},
+        {"None", PrefType::Int, false, "nothing"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(prefs->holds(c.key, c.type), c.holds) << c.key;
+        EXPECT_EQ(prefs->shown(c.key), c.shown) << c.key;
+    }
 }
 
 TEST_F(SqlitePrefsTest, CreatesMissingDataDirectories) {

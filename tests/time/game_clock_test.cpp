@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/prefs.h"
 #include "services/memory_prefs.h"
@@ -154,7 +155,7 @@ TEST_F(ClockTest, ADamagedExitTimeIsLoggedAndCountsFromMidnight) {
     engine::LogCapture log(engine.log());
     store_exit(31, 0, 0);
     prefs.set_string("m_LogoutUnixTime", "soon");
-    fetch("02:00:00:1000");
+    fetch("02:00:00:" + std::to_string(kTen - 8 * 3600));
     EXPECT_EQ(TS::m_OfflineSecond, 7200);
     EXPECT_EQ(log.error_lines().size(), 2u);
 }
@@ -215,6 +216,76 @@ TEST_F(ClockTest, AServiceThatNeverAnswersEndsTheFetchAfterTenSeconds) {
     EXPECT_EQ(TS::m_OfflineSecond, 0);
 }
 
+// A Unix part that does not tell the answer's own time of day, or a stored exit Unix time that
+// does not tell the stored exit's, is not trusted: the times of day measure the absence.
+TEST_F(ClockTest, AUnixTimeIsTakenOnlyWhenItAgreesWithItsTimeOfDay) {
+    const struct {
+        const char* what;
+        std::string exit_unix;
+        std::string answer;
+        int32_t away;
+    } cases[] = {
+        {"both agree", std::to_string(kTen), "11:00:00:" + std::to_string(kTen + 3600), 3600},
+        {"answer 2 s apart", std::to_string(kTen), "11:00:00:" + std::to_string(kTen + 3602), 3602},
+        {"answer's fourth part 99", std::to_string(kTen), "7:05:09:99", 86400 - 36000 + 25509},
+        {"answer 3 s apart", std::to_string(kTen), "11:00:00:" + std::to_string(kTen + 3603), 3600},
+        {"answer a day later", std::to_string(kTen),
+         "11:00:00:" + std::to_string(kTen + 86400 + 3600), 86399},
+        {"stored exit 0", "0", "11:00:00:" + std::to_string(kTen + 3600), 3600},
+        {"stored exit at another time", std::to_string(kTen - 7200),
+         "11:00:00:" + std::to_string(kTen + 3600), 3600},
+    };
+    for (const auto& c : cases) {
+        fresh_process();
+        store_exit(10, 0, 0);
+        prefs.set_string("m_LogoutUnixTime", c.exit_unix);
+        fetch(c.answer);
+        EXPECT_EQ(TS::m_OfflineSecond, c.away) << c.what;
+    }
+}
+
+TEST(TimeAway, AUnixTimeAgreesWithItsTimeOfDayAcrossMidnight) {
+    EXPECT_TRUE(unix_agrees_with_time_of_day(kTen, 36000, 2));
+    EXPECT_TRUE(unix_agrees_with_time_of_day(kTen - 36001, 86399, 2)) << "just before midnight";
+    EXPECT_TRUE(unix_agrees_with_time_of_day(kTen - 36000 - 1, 1, 2)) << "over midnight";
+    EXPECT_FALSE(unix_agrees_with_time_of_day(kTen - 36000 - 2, 1, 2));
+    EXPECT_FALSE(unix_agrees_with_time_of_day(99, 7 * 3600 + 5 * 60 + 9, 2));
+}
+
+// A failed fetch is asked again after 2, 4, 8 … s, at most a minute apart, and an answer that
+// comes after two minutes of play pays the absence up to the start, not the play since.
+TEST_F(ClockTest, AFailedFetchIsAskedAgainAndALateAnswerLeavesOutThePlay) {
+    store_exit(10, 0, 0);
+    start();
+    const double started = engine.time().unscaled_time();
+    std::vector<double> asked;
+    while (engine.time().unscaled_time() - started < 125) {
+        if (http.requests.size() > asked.size()) {
+            asked.push_back(engine.time().unscaled_time() - started);
+            http.answer_last("busy", 503);
+        }
+        engine.step(0.1f);
+    }
+    const std::vector<double> waits = {2, 4, 8, 16, 32, 60};
+    ASSERT_EQ(asked.size(), waits.size() + 1);
+    for (std::size_t i = 0; i < waits.size(); ++i) {
+        EXPECT_NEAR(asked[i + 1] - asked[i], waits[i], 0.35) << i;
+    }
+    EXPECT_FALSE(TS::m_TimeCounting);
+    while (http.requests.size() == asked.size()) {
+        engine.step(0.1f);
+    }
+    const double ran = engine.time().unscaled_time() - started;
+    EXPECT_GT(ran, 120);
+    http.answer_last("10:32:00:" + std::to_string(kTen + 32 * 60));
+    engine.step(0.1f);
+    ASSERT_TRUE(TS::m_TimeCounting);
+    EXPECT_NEAR(TS::m_OfflineSecond, 32 * 60 - ran, 1.5);
+    // From here the clock runs, so the exit save keeps this session's end.
+    TS::f_SaveExitTime(prefs);
+    EXPECT_EQ(prefs.get_float("m_LogoutMinutes"), 32);
+}
+
 TEST_F(ClockTest, WithoutAServerNothingIsAsked) {
     engine.application().server_url.clear();
     start();
@@ -242,18 +313,18 @@ TEST_F(ClockTest, TheClockRunsInRealSecondsMinutesAndHours) {
 }
 
 TEST_F(ClockTest, AnHourOfFramesIsAnHourOnTheClockWhateverTheSpeedUp) {
-    fetch("10:00:00:1000");
+    fetch("10:00:00:" + std::to_string(kTen));
     engine.time().time_scale = 2;
     for (int i = 0; i < 3600 * 10; ++i) {
         engine.step(0.1f);
     }
     const double of_day = TS::m_LoginHour * 3600.0 + TS::m_LoginMinutes * 60.0 + TS::m_LoginSeconds;
     EXPECT_NEAR(of_day, 11 * 3600, 0.2);
-    EXPECT_NEAR(*TS::m_LoginUnixTime, 1000 + 3600, 0.2);
+    EXPECT_NEAR(*TS::m_LoginUnixTime, kTen + 3600, 0.2);
 }
 
 TEST_F(ClockTest, TheRunningClockIsSavedAsTheExitOnceAMinute) {
-    fetch("10:00:00:1000");
+    fetch("10:00:00:" + std::to_string(kTen));
     for (int i = 0; i < 59 * 10; ++i) {
         engine.step(0.1f);
     }
@@ -264,7 +335,7 @@ TEST_F(ClockTest, TheRunningClockIsSavedAsTheExitOnceAMinute) {
     EXPECT_EQ(prefs.get_float("m_LogoutHour"), 10);
     EXPECT_EQ(prefs.get_float("m_LogoutMinutes"), 1);
     EXPECT_NEAR(prefs.get_float("m_LogoutSeconds"), 0, 0.2);
-    EXPECT_EQ(prefs.get_string("m_LogoutUnixTime"), "1060");
+    EXPECT_EQ(prefs.get_string("m_LogoutUnixTime"), std::to_string(kTen + 60));
 }
 
 // Saving a clock that never ran would store midnight as the last exit and overpay next time.
@@ -285,14 +356,14 @@ TEST_F(ClockTest, AnExitSaveBeforeTheClockRunsKeepsTheLastExit) {
 
 // A new load of the scene measures again: until its own answer, the old measure is not its own.
 TEST_F(ClockTest, ALaterStartMeasuresAgainWhileTheClockKeepsRunning) {
-    fetch("10:00:00:1000");
+    fetch("10:00:00:" + std::to_string(kTen));
     EXPECT_TRUE(TS::m_OfflineMeasured);
     start();
     EXPECT_FALSE(TS::m_OfflineMeasured);
     engine.step(1.0f);
     EXPECT_TRUE(TS::m_TimeCounting);
     EXPECT_NEAR(TS::m_LoginSeconds, 1, 0.05);
-    http.answer_last("10:00:30:1030");
+    http.answer_last("10:00:30:" + std::to_string(kTen + 30));
     engine.step(1 / 60.f);
     EXPECT_TRUE(TS::m_OfflineMeasured);
     EXPECT_EQ(TS::m_LoginSeconds, 30);

@@ -108,6 +108,19 @@ TEST_F(OfflineIncome, AnHourAwayPaysEveryShopForItsShoppersAndGoods) {
     EXPECT_EQ(prefs.get_float("m_LogoutHour"), 11);
 }
 
+// Goods paid for the time away stop at the inventory's cap, as goods made in play do.
+TEST_F(OfflineIncome, OfflineGoodsStopAtTheInventoryCap) {
+    saved_street(prefs, {{0, kFood}});
+    prefs.set_int("ItemProduceAmount1", c_ItemProduced::kMostAmount - 2);
+    PlayFab_MainLogin::m_LoggedIn = true;
+    AwayTown away(prefs);
+    away.start("11:00:00");
+    EXPECT_EQ(away.goods(kFood), c_ItemProduced::kMostAmount);
+    EXPECT_EQ(prefs.get_int("ItemProduceAmount1"), c_ItemProduced::kMostAmount);
+    away.town.gm->f_LoadOfflineRewards();
+    EXPECT_EQ(away.goods(kFood), c_ItemProduced::kMostAmount);
+}
+
 TEST_F(OfflineIncome, TheScaledSpendIsCutToAWholeNumberFirst) {
     mini::MiniTownConfig config = hour_config();
     config.powerups.offline_income.value = 1.5f;
@@ -270,21 +283,21 @@ TEST_F(OfflineIncome, TheFirstPlayOpensTheTutorialAndPaysNothing) {
 // the clock, not for the absence already paid.
 TEST_F(OfflineIncome, ASecondLoadOfTheTownPaysOnlyTheTimeSinceTheLastSave) {
     saved_street(prefs, {{0, kFood}});
-    store_exit(prefs, 9, "1000");
+    store_exit(prefs, 9, std::to_string(kTen - 3600));
     PlayFab_MainLogin::m_LoggedIn = true;
     AwayTown away(prefs);
-    away.start("10:00:00:4600");
+    away.start("10:00:00:" + std::to_string(kTen));
     EXPECT_EQ(TS::m_OfflineSecond, 3600);
     EXPECT_EQ(away.town.gm->m_PlayerMoney, 1144);
     away.town.seconds(90);
-    EXPECT_EQ(prefs.get_string("m_LogoutUnixTime"), "4660");
+    EXPECT_EQ(prefs.get_string("m_LogoutUnixTime"), std::to_string(kTen + 60));
     const double before = away.town.gm->m_PlayerMoney;
     const int goods_before = away.goods(kFood);
 
     away.town.build();
     away.town.frames(30);
     EXPECT_EQ(away.town.gm->m_PlayerMoney, before) << "paid again before the new answer";
-    away.http.answer_last("10:01:30:4690");
+    away.http.answer_last("10:01:30:" + std::to_string(kTen + 90));
     away.town.frames(2);
     EXPECT_EQ(TS::m_OfflineSecond, 30);
     EXPECT_TRUE(away.panel().active_self());
@@ -302,7 +315,7 @@ TEST_F(OfflineIncome, AKillRightAfterThePaymentPaysNothingASecondTime) {
         auto store = SqlitePrefs::open(data, error, [](std::string_view) {});
         ASSERT_TRUE(store) << error;
         saved_street(*store, {{0, kFood}});
-        store_exit(*store, 10, "1000");
+        store_exit(*store, 10, std::to_string(kTen));
     }
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -311,7 +324,7 @@ TEST_F(OfflineIncome, AKillRightAfterThePaymentPaysNothingASecondTime) {
         auto store = SqlitePrefs::open(data, error, [](std::string_view) {});
         PlayFab_MainLogin::m_LoggedIn = true;
         AwayTown away(*store);
-        away.start("11:00:00:4600");
+        away.start("11:00:00:" + std::to_string(kTen + 3600));
         if (away.town.gm->m_PlayerMoney == 1144) {
             raise(SIGKILL);
         }
@@ -326,7 +339,7 @@ TEST_F(OfflineIncome, AKillRightAfterThePaymentPaysNothingASecondTime) {
     ASSERT_TRUE(store) << error;
     PlayFab_MainLogin::m_LoggedIn = true;
     AwayTown again(*store);
-    again.start("11:00:00:4600");
+    again.start("11:00:00:" + std::to_string(kTen + 3600));
     EXPECT_EQ(TS::m_OfflineSecond, 0);
     EXPECT_EQ(again.town.gm->m_PlayerMoney, 1144);
     EXPECT_EQ(again.goods(kFood), 6);

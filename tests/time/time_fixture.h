@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,8 @@
 namespace time_test {
 
 inline constexpr const char* kServer = "http://time.test";
+// A Unix time at 10:00:00 UTC, as a real service's fourth part agrees with its first three.
+inline constexpr int64_t kTen = 1'728'036'000;
 
 // Keeps every request; the test answers one, and the answer reaches the game on the next frame.
 class FakeHttp : public Http {
