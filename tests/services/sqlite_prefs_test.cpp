@@ -110,18 +110,18 @@ TEST_F(SqlitePrefsTest, FileHoldsOneTypedRowPerKeyInWalMode) {
 // A hand-edited file may put anything under a key; the store tells a value it wrote from one
 // that reads as 0 or empty, and shows what is there for the log.
 TEST_F(SqlitePrefsTest, HoldsTellsAValueAsWrittenFromWhatAnEditLeft) {
-    {
-        auto prefs = open();
-        ASSERT_TRUE(prefs->set_int("Count", 94));
-        ASSERT_TRUE(prefs->set_float("Speed", 2.5f));
-        ASSERT_TRUE(prefs->set_float("Odd", std::numeric_limits<float>::quiet_NaN()));
-        ASSERT_TRUE(prefs->set_string("Name", "Food"));
-    }
+    // What an edit of an older build's store left, without checks: the first opening gives
+    // every record its check, so the odd values are the store's own from then on.
     RawDb(file()).exec(
-        "INSERT INTO prefs VALUES ('Text', 'int', 'abc'), ('Empty', 'int', ''), "
+        "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value NOT NULL) "
+        "WITHOUT ROWID;"
+        "INSERT INTO prefs VALUES ('Count', 'int', 94), ('Speed', 'float', 2.5), "
+        "('Odd', 'float', x'0000c07f'), ('Name', 'string', 'Food'), "
+        "('Text', 'int', 'abc'), ('Empty', 'int', ''), "
         "('Blob', 'int', x'00ff'), ('Bad', 'int', CAST(x'ff41' AS TEXT)), "
         "('Kind', 'string', 94), ('Whole', 'float', 3)");
     auto prefs = open();
+    ASSERT_NE(prefs, nullptr);
     const struct {
         const char* key;
         PrefType type;
