@@ -72,6 +72,10 @@ void Manager_Mission::f_LoadMissionManager() {
     m_MissionSlots = m_MaxMissionSlots;
     m_CurrentRegenMinute = read_saved_float(prefs, log, "CurrentRegenMinute", m_MissionRegenMinute);
     m_CurrentRegenSecond = read_saved_float(prefs, log, "CurrentRegenSecond", m_MissionRegenSecond);
+    // Older builds let the seconds run up to a frame past 0 and could save them so: that is 0.
+    if (m_CurrentRegenSecond < 0 && m_CurrentRegenSecond > -1) {
+        m_CurrentRegenSecond = 0;
+    }
     // Whole minutes only: the countdown steps them down to exactly 0.
     const bool minute_ok = std::isfinite(m_CurrentRegenMinute) && m_CurrentRegenMinute >= 0 &&
                            m_CurrentRegenMinute <= m_MissionRegenMinute &&
@@ -149,7 +153,10 @@ void Manager_Mission::f_RegenerateForTimeAway() {
 // lasts about s + 59 m seconds, as the seconds restart at 59.
 void Manager_Mission::f_Countdown() {
     if (m_CurrentRegenSecond > 0) {
-        m_CurrentRegenSecond -= engine().time().unscaled_delta_time();
+        // Stops at 0 rather than past it: a save between two frames keeps a countdown the next
+        // start takes as it is.
+        m_CurrentRegenSecond =
+            std::max(0.0f, m_CurrentRegenSecond - engine().time().unscaled_delta_time());
         return;
     }
     m_CurrentRegenSecond = 0;

@@ -126,6 +126,31 @@ TEST_F(MissionTest, TheCountdownStepsSecondsThenMinutesAndMakesAnOrderAtZero) {
     EXPECT_EQ(t.prefs().get_float("CurrentRegenMinute"), 3);
 }
 
+// A save can fall between any two frames: the seconds it keeps never pass 0, and a start
+// takes them as they are, also the frame's overshoot an older build saved.
+TEST_F(MissionTest, TheSecondsSavedBetweenTwoFramesAreACountdownTheNextStartKeeps) {
+    MemoryPrefs store;
+    {
+        MissionTown t(mini::MiniTownConfig{}, store);
+        t.build();
+        t.missions->m_CurrentRegenMinute = 1;
+        t.missions->m_CurrentRegenSecond = 0.01f;
+        t.town.frames(1);
+        EXPECT_EQ(t.missions->m_CurrentRegenSecond, 0);
+        t.missions->f_SavingMissionsManager();
+    }
+    for (const float saved : {0.0f, -0.016f}) {
+        store.set_float("CurrentRegenMinute", 1);
+        store.set_float("CurrentRegenSecond", saved);
+        MissionTown t(mini::MiniTownConfig{}, store);
+        engine::LogCapture log(t.town.engine.log());
+        t.build();
+        EXPECT_EQ(t.missions->m_CurrentRegenMinute, 1) << saved;
+        EXPECT_EQ(t.missions->m_CurrentRegenSecond, 0) << saved;
+        EXPECT_TRUE(log.error_lines().empty()) << saved;
+    }
+}
+
 TEST_F(MissionTest, AFirstStartMakesItsFirstOrderAfterAboutThreeMinutes) {
     MissionTown t;
     t.build();
