@@ -226,8 +226,8 @@ ApiReply Api::guarded(std::string_view call, F&& work) {
         ApiReply reply = error(refusal.status, refusal.code, refusal.message);
         reply.retry_after = refusal.retry_after;
         return reply;
-    } catch (const StoreUnavailable& failure) {
-        options_.log("database unavailable in " + std::string(call) + ": " + failure.what());
+    } catch (const StoreUnavailable&) {
+        // The store logs the outage once as it starts and once as it ends.
         ApiReply reply = error(503, "DatabaseUnavailable",
                                "the server cannot reach its database; try again shortly");
         reply.retry_after = 1;

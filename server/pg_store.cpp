@@ -195,8 +195,9 @@ void migrate(PgConnection& connection) {
 }  // namespace
 
 PgServerStore::PgServerStore(std::string conninfo, int connections,
-                             std::chrono::milliseconds top_max_age)
-    : pool_(conninfo, kStatements, connections), tops_(top_max_age) {
+                             std::chrono::milliseconds top_max_age,
+                             std::function<void(std::string_view)> log)
+    : pool_(conninfo, kStatements, connections, std::move(log)), tops_(top_max_age) {
     // The migration runs on a connection of its own, before any statement is prepared.
     PgConnection connection(conninfo, {});
     migrate(connection);

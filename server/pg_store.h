@@ -3,7 +3,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "server/pg_pool.h"
 #include "server/server_store.h"
@@ -18,9 +20,11 @@ class PgServerStore : public ServerStore {
     // at once migrate it one after another; throws when the schema is newer than this server's.
     // At most `connections` are open at a time. The first rows of each leaderboard are kept for
     // at most `top_max_age`: a write through this store shows in them at once, a write through
-    // another process within that age.
+    // another process within that age. `log` receives one line when the database stops
+    // answering and one when it answers again.
     PgServerStore(std::string conninfo, int connections,
-                  std::chrono::milliseconds top_max_age = kTopMaxAge);
+                  std::chrono::milliseconds top_max_age = kTopMaxAge,
+                  std::function<void(std::string_view)> log = nullptr);
 
     std::optional<LoginOutcome> log_in(const LoginRequest& request) override;
     std::optional<int64_t> session_player(int64_t session_id, const Digest& secret,
@@ -35,6 +39,7 @@ class PgServerStore : public ServerStore {
     std::optional<LeaderboardPlace> leaderboard_place(std::string_view statistic,
                                                       int64_t player_id) override;
     bool reachable() override;
+    bool remote() const override { return true; }
     PoolUse pool_use() const override { return pool_.use(); }
 
     // The schema version this server writes.

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "server/address_range.h"
+
 namespace server {
 
 // A statistic the game keeps a leaderboard of, and the values it takes.
@@ -44,6 +46,12 @@ struct ServerOptions {
     std::chrono::milliseconds request_time{10'000};
     // Open connections allowed from one address; 0 for no limit.
     int connections_per_address = 64;
+    // Reverse proxies in front of the server: a request from one of them is counted by the
+    // address its X-Forwarded-For names, any other request by its connection's own address.
+    std::vector<AddressRange> trusted_proxies;
+    // Requests waiting for a thread of a database reached over the network; beyond these a
+    // request is answered 503 with Retry-After at once instead of waiting behind them.
+    int store_queue = 1024;
     // The wall clock for the time of day, ticket expiry and rate limits; null for the system's.
     std::function<std::chrono::system_clock::time_point()> clock;
     // A fixed instant the time service answers, for tests and scripted runs; empty for the clock.

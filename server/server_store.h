@@ -120,6 +120,10 @@ class ServerStore {
 
     // Whether the database answers now; a file the process holds open always does.
     virtual bool reachable() { return true; }
+    // Whether the database is reached over the network, where any call may wait on it: the
+    // server then makes its calls on threads of their own, never on the threads that serve
+    // connections.
+    virtual bool remote() const { return false; }
     virtual PoolUse pool_use() const { return {}; }
 };
 
