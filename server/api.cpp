@@ -391,7 +391,8 @@ ApiReply Api::display_name(std::string_view authorization, std::string_view body
             throw invalid(*problem);
         }
         const auto& name = std::get<DisplayName>(checked);
-        if (store_.set_display_name(player, name.name, name.key) == NameChange::Taken) {
+        if (store_.set_display_name(player, name.name, name.key, name.unfolded_key) ==
+            NameChange::Taken) {
             throw Refusal{409, "NameNotAvailable",
                           "display_name is taken by another player or looks like a taken name"};
         }

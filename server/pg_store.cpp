@@ -73,6 +73,16 @@ constexpr const char* kMigrations[] = {
     CREATE TRIGGER statistics_counted AFTER INSERT OR DELETE OR UPDATE OF value ON statistics
         FOR EACH ROW EXECUTE FUNCTION count_statistic_values();
     )sql",
+    // Every key a player's name holds, each unique among all players' keys: the folded one kept
+    // on the account and, for names stored from now on, the one of the name as written.
+    R"sql(
+    CREATE TABLE name_keys (
+        name_key text PRIMARY KEY,
+        player_id bigint NOT NULL
+    );
+    CREATE INDEX name_keys_by_player ON name_keys(player_id);
+    INSERT INTO name_keys SELECT name_key, player_id FROM accounts WHERE name_key IS NOT NULL;
+    )sql",
 };
 
 constexpr int64_t kSchemaVersion = std::size(kMigrations);
@@ -109,6 +119,10 @@ const std::vector<PgStatement> kStatements = {
     {"set_name",
      "UPDATE accounts SET display_name = $2::text, name_key = $3::text WHERE player_id = "
      "$1::bigint"},
+    {"drop_name_keys", "DELETE FROM name_keys WHERE player_id = $1::bigint"},
+    {"add_name_keys",
+     "INSERT INTO name_keys(name_key, player_id) SELECT DISTINCT k, $1::bigint FROM "
+     "unnest($2::text[]) AS k"},
     // Every value of the call in one statement; rows go in name order, so two calls at once
     // lock their rows in the same order.
     {"set_statistics",
@@ -270,14 +284,22 @@ std::optional<AccountRecord> PgServerStore::account(int64_t player_id) {
 }
 
 NameChange PgServerStore::set_display_name(int64_t player_id, std::string_view name,
-                                           std::string_view key) {
+                                           std::string_view key, std::string_view unfolded_key) {
     const std::string id = std::to_string(player_id);
     const std::string new_name(name);
     const std::string new_key(key);
+    const std::string keys = text_array({new_key, std::string(unfolded_key)});
     const NameChange change = pool_.with_connection([&](PgConnection& db) {
+        // The player's old keys go and the new ones come in one transaction, so that a name
+        // another process takes meanwhile is refused to one of the two.
+        db.exec("BEGIN");
         try {
+            db.run("drop_name_keys", {text(id)});
+            db.run("add_name_keys", {text(id), text(keys)});
             db.run("set_name", {text(id), text(new_name), text(new_key)});
+            db.exec("COMMIT");
         } catch (const PgError& error) {
+            db.exec("ROLLBACK");
             if (error.sqlstate() == "23505") {
                 return NameChange::Taken;
             }

@@ -103,9 +103,10 @@ class ServerStore {
     // Ends the session; nothing happens when it has ended already.
     virtual void end_session(int64_t session_id) = 0;
     virtual std::optional<AccountRecord> account(int64_t player_id) = 0;
-    // `key` is the name's look-alike key, which must be unique among players.
+    // `key` and `unfolded_key` are the name's look-alike keys (often one and the same): neither
+    // may equal a key of another player's name. `key` is the one kept with the account.
     virtual NameChange set_display_name(int64_t player_id, std::string_view name,
-                                        std::string_view key) = 0;
+                                        std::string_view key, std::string_view unfolded_key) = 0;
     // Stores each value as the player's latest; a changed value counts as a new update for the
     // tie order of the leaderboard.
     virtual void set_statistics(int64_t player_id, std::span<const StatisticValue> values) = 0;

@@ -119,6 +119,17 @@ constexpr Migration kMigrations[] = {
     // A player's sessions are counted by the store's writer in memory instead: the index cost
     // every login a random page written to the log.
     {"DROP INDEX sessions_by_player;", nullptr},
+    // Every key a player's name holds, each unique among all players' keys: the folded one kept
+    // on the account and, for names stored from now on, the one of the name as written.
+    {R"sql(
+    CREATE TABLE name_keys (
+        name_key TEXT PRIMARY KEY,
+        player_id INTEGER NOT NULL
+    ) WITHOUT ROWID;
+    CREATE INDEX name_keys_by_player ON name_keys(player_id);
+    INSERT INTO name_keys SELECT name_key, player_id FROM accounts WHERE name_key IS NOT NULL;
+    )sql",
+     nullptr},
 };
 
 constexpr int64_t kSchemaVersion = std::size(kMigrations);
@@ -194,6 +205,8 @@ struct SqliteServerStore::Writer {
                          "session_id"),
           set_name(connection,
                    "UPDATE accounts SET display_name = ?2, name_key = ?3 WHERE player_id = ?1"),
+          drop_name_keys(connection, "DELETE FROM name_keys WHERE player_id = ?1"),
+          add_name_key(connection, "INSERT INTO name_keys(name_key, player_id) VALUES(?2, ?1)"),
           set_statistic(connection,
                         "INSERT INTO statistics(player_id, name, value, updated_seq) "
                         "VALUES(?1, ?2, ?3, ?4) ON CONFLICT(player_id, name) DO UPDATE SET "
@@ -242,6 +255,8 @@ struct SqliteServerStore::Writer {
     Statement trim_session;
     Statement sweep_sessions;
     Statement set_name;
+    Statement drop_name_keys;
+    Statement add_name_key;
     Statement set_statistic;
     int64_t next_update = 1;
     int logins_since_sweep = 0;
@@ -583,14 +598,33 @@ std::optional<AccountRecord> SqliteServerStore::account(int64_t player_id) {
 }
 
 NameChange SqliteServerStore::set_display_name(int64_t player_id, std::string_view name,
-                                               std::string_view key) {
+                                               std::string_view key,
+                                               std::string_view unfolded_key) {
     std::lock_guard lock(writer_mutex_);
-    auto use = writer_->set_name.use();
-    use.bind(1, player_id).bind(2, name).bind(3, key);
+    Writer& w = *writer_;
     try {
-        use.step();
+        Transaction transaction(w.connection);
+        {
+            auto use = w.drop_name_keys.use();
+            use.bind(1, player_id);
+            use.step();
+        }
+        // Most names' two keys are one; it is kept once.
+        const std::string_view keys[] = {key, unfolded_key};
+        for (std::size_t i = 0; i < (key == unfolded_key ? 1u : 2u); ++i) {
+            auto use = w.add_name_key.use();
+            use.bind(1, player_id).bind(2, keys[i]);
+            use.step();
+        }
+        {
+            auto use = w.set_name.use();
+            use.bind(1, player_id).bind(2, name).bind(3, key);
+            use.step();
+        }
+        transaction.commit();
     } catch (const SqliteError& error) {
-        if (error.code() == SQLITE_CONSTRAINT_UNIQUE) {
+        if (error.code() == SQLITE_CONSTRAINT_UNIQUE ||
+            error.code() == SQLITE_CONSTRAINT_PRIMARYKEY) {
             return NameChange::Taken;
         }
         throw;
@@ -661,6 +695,7 @@ void SqliteServerStore::import_players(std::size_t count,
     Statement insert(w.connection,
                      "INSERT INTO accounts(custom_id_hash, display_name, name_key, created_at) "
                      "VALUES(?1, ?2, ?3, 0) RETURNING player_id");
+    Statement insert_key(w.connection, "INSERT INTO name_keys(name_key, player_id) VALUES(?2, ?1)");
     // A million players' index pages fit in memory, so the import never spills pages mid-way.
     w.connection.exec("PRAGMA cache_size = -1048576");
     Transaction transaction(w.connection);
@@ -677,6 +712,11 @@ void SqliteServerStore::import_players(std::size_t count,
             }
             use.step();
             player_id = use.column_int(0);
+        }
+        if (player.display_name) {
+            auto use = insert_key.use();
+            use.bind(1, player_id).bind(2, player.name_key);
+            use.step();
         }
         for (const StatisticValue& statistic : player.statistics) {
             auto use = w.set_statistic.use();

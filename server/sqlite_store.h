@@ -40,8 +40,8 @@ class SqliteServerStore : public ServerStore {
                                           int64_t now) override;
     void end_session(int64_t session_id) override;
     std::optional<AccountRecord> account(int64_t player_id) override;
-    NameChange set_display_name(int64_t player_id, std::string_view name,
-                                std::string_view key) override;
+    NameChange set_display_name(int64_t player_id, std::string_view name, std::string_view key,
+                                std::string_view unfolded_key) override;
     void set_statistics(int64_t player_id, std::span<const StatisticValue> values) override;
     std::vector<LeaderboardRow> leaderboard(std::string_view statistic, int64_t start,
                                             int max) override;

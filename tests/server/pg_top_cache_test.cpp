@@ -64,7 +64,7 @@ TEST_F(PostgresStore, AKeptTopFollowsWritesHereAtOnceAndElsewhereWithinItsAge) {
     // Through this store: seen by the very next read.
     here->set_statistics(bob, top);
     EXPECT_EQ(order(*here), (std::vector<int64_t>{bob, ann}));
-    here->set_display_name(ann, "Ann", "ann");
+    here->set_display_name(ann, "Ann", "ann", "ann");
     EXPECT_EQ(here->leaderboard("TownRank", 1, 1).at(0).display_name, "Ann");
 
     // Through the other store: its kept top may lag, but never by more than the age.
