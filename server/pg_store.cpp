@@ -83,6 +83,9 @@ constexpr const char* kMigrations[] = {
     CREATE INDEX name_keys_by_player ON name_keys(player_id);
     INSERT INTO name_keys SELECT name_key, player_id FROM accounts WHERE name_key IS NOT NULL;
     )sql",
+    // When each value last changed, which bounds how far the next may rise; 0 for the values
+    // stored before, which stand from their account's creation.
+    "ALTER TABLE statistics ADD COLUMN updated_at bigint NOT NULL DEFAULT 0;",
 };
 
 constexpr int64_t kSchemaVersion = std::size(kMigrations);
@@ -126,10 +129,15 @@ const std::vector<PgStatement> kStatements = {
     // Every value of the call in one statement; rows go in name order, so two calls at once
     // lock their rows in the same order.
     {"set_statistics",
-     "INSERT INTO statistics(player_id, name, value, updated_seq) SELECT $1::bigint, n, v, "
-     "nextval('statistic_updates') FROM unnest($2::text[], $3::int[]) AS u(n, v) ORDER BY n "
-     "ON CONFLICT (player_id, name) DO UPDATE SET value = excluded.value, updated_seq = "
-     "excluded.updated_seq WHERE statistics.value <> excluded.value"},
+     "INSERT INTO statistics(player_id, name, value, updated_seq, updated_at) SELECT "
+     "$1::bigint, n, v, nextval('statistic_updates'), $4::bigint FROM unnest($2::text[], "
+     "$3::int[]) AS u(n, v) ORDER BY n ON CONFLICT (player_id, name) DO UPDATE SET value = "
+     "excluded.value, updated_seq = excluded.updated_seq, updated_at = excluded.updated_at "
+     "WHERE statistics.value <> excluded.value"},
+    {"posted_value",
+     "SELECT coalesce(s.value, 0), greatest(coalesce(s.updated_at, 0), a.created_at) FROM "
+     "accounts a LEFT JOIN statistics s ON s.player_id = a.player_id AND s.name = $2::text "
+     "WHERE a.player_id = $1::bigint"},
     // The page is cut from the ranking index alone; only its rows are joined with their accounts.
     {"leaderboard",
      "SELECT s.player_id, a.display_name, s.value FROM (SELECT player_id, value, updated_seq "
@@ -315,7 +323,21 @@ NameChange PgServerStore::set_display_name(int64_t player_id, std::string_view n
     return change;
 }
 
-void PgServerStore::set_statistics(int64_t player_id, std::span<const StatisticValue> values) {
+std::optional<PostedValue> PgServerStore::posted_value(int64_t player_id,
+                                                       std::string_view statistic) {
+    const std::string id = std::to_string(player_id);
+    const std::string name(statistic);
+    return pool_.with_connection([&](PgConnection& db) -> std::optional<PostedValue> {
+        const PgRows rows = db.run("posted_value", {text(id), text(name)});
+        if (rows.size() == 0) {
+            return std::nullopt;
+        }
+        return PostedValue{static_cast<int32_t>(rows.integer(0, 0)), rows.integer(0, 1)};
+    });
+}
+
+void PgServerStore::set_statistics(int64_t player_id, std::span<const StatisticValue> values,
+                                   int64_t now) {
     // One row per statistic: when a call names one twice, its last value counts.
     std::map<std::string, int32_t> latest;
     for (const StatisticValue& statistic : values) {
@@ -334,8 +356,9 @@ void PgServerStore::set_statistics(int64_t player_id, std::span<const StatisticV
         value_list += (value_list.size() > 1 ? "," : "") + number;
     }
     value_list += "}";
+    const std::string at = std::to_string(now);
     pool_.with_connection([&](PgConnection& db) {
-        db.run("set_statistics", {text(id), text(name_list), text(value_list)});
+        db.run("set_statistics", {text(id), text(name_list), text(value_list), text(at)});
     });
     tops_.forget([&](const std::string& statistic, const std::vector<LeaderboardRow>& top) {
         const auto value = latest.find(statistic);

@@ -49,6 +49,12 @@ struct StatisticValue {
     int32_t value = 0;
 };
 
+// A player's value of a statistic and since when it stands (Unix seconds).
+struct PostedValue {
+    int32_t value = 0;
+    int64_t since = 0;
+};
+
 struct LeaderboardRow {
     int64_t player_id = 0;
     std::optional<std::string> display_name;
@@ -108,8 +114,14 @@ class ServerStore {
     virtual NameChange set_display_name(int64_t player_id, std::string_view name,
                                         std::string_view key, std::string_view unfolded_key) = 0;
     // Stores each value as the player's latest; a changed value counts as a new update for the
-    // tie order of the leaderboard.
-    virtual void set_statistics(int64_t player_id, std::span<const StatisticValue> values) = 0;
+    // tie order of the leaderboard, and stands from `now` (Unix seconds).
+    virtual void set_statistics(int64_t player_id, std::span<const StatisticValue> values,
+                                int64_t now) = 0;
+    // The player's value of the statistic and when it last changed, the account's creation for a
+    // value stored before changes were timed; 0 since the account was made for a player with no
+    // value; nullopt when there is no such account.
+    virtual std::optional<PostedValue> posted_value(int64_t player_id,
+                                                    std::string_view statistic) = 0;
     // Rows from position `start`, ordered by value (highest first), then by the earlier update,
     // then by player.
     virtual std::vector<LeaderboardRow> leaderboard(std::string_view statistic, int64_t start,

@@ -130,6 +130,9 @@ constexpr Migration kMigrations[] = {
     INSERT INTO name_keys SELECT name_key, player_id FROM accounts WHERE name_key IS NOT NULL;
     )sql",
      nullptr},
+    // When each value last changed, which bounds how far the next may rise; 0 for the values
+    // stored before, which stand from their account's creation.
+    {"ALTER TABLE statistics ADD COLUMN updated_at INTEGER NOT NULL DEFAULT 0;", nullptr},
 };
 
 constexpr int64_t kSchemaVersion = std::size(kMigrations);
@@ -150,6 +153,9 @@ constexpr const char* kFindAccount = "SELECT player_id FROM accounts WHERE custo
 constexpr const char* kFindSession =
     "SELECT player_id FROM sessions WHERE session_id = ?1 AND secret_hash = ?2 AND expires_at > ?3";
 constexpr const char* kAccount = "SELECT display_name FROM accounts WHERE player_id = ?1";
+constexpr const char* kPostedValue =
+    "SELECT coalesce(s.value, 0), max(coalesce(s.updated_at, 0), a.created_at) FROM accounts a "
+    "LEFT JOIN statistics s ON s.player_id = a.player_id AND s.name = ?2 WHERE a.player_id = ?1";
 // The page is cut from the ranking index alone; only its rows are joined with their accounts.
 constexpr const char* kLeaderboard =
     "SELECT s.player_id, a.display_name, s.value FROM (SELECT player_id, value, updated_seq FROM "
@@ -208,9 +214,10 @@ struct SqliteServerStore::Writer {
           drop_name_keys(connection, "DELETE FROM name_keys WHERE player_id = ?1"),
           add_name_key(connection, "INSERT INTO name_keys(name_key, player_id) VALUES(?2, ?1)"),
           set_statistic(connection,
-                        "INSERT INTO statistics(player_id, name, value, updated_seq) "
-                        "VALUES(?1, ?2, ?3, ?4) ON CONFLICT(player_id, name) DO UPDATE SET "
-                        "value = excluded.value, updated_seq = excluded.updated_seq "
+                        "INSERT INTO statistics(player_id, name, value, updated_seq, updated_at) "
+                        "VALUES(?1, ?2, ?3, ?4, ?5) ON CONFLICT(player_id, name) DO UPDATE SET "
+                        "value = excluded.value, updated_seq = excluded.updated_seq, "
+                        "updated_at = excluded.updated_at "
                         "WHERE value <> excluded.value") {
         Statement last(connection, "SELECT coalesce(max(updated_seq), 0) FROM statistics");
         auto use = last.use();
@@ -271,6 +278,7 @@ struct SqliteServerStore::Reader {
           find_account(connection, kFindAccount),
           find_session(connection, kFindSession),
           account(connection, kAccount),
+          posted_value(connection, kPostedValue),
           leaderboard(connection, kLeaderboard),
           leaderboard_place(connection, kLeaderboardPlace) {}
 
@@ -284,6 +292,7 @@ struct SqliteServerStore::Reader {
     Statement find_account;
     Statement find_session;
     Statement account;
+    Statement posted_value;
     Statement leaderboard;
     Statement leaderboard_place;
 };
@@ -635,7 +644,19 @@ NameChange SqliteServerStore::set_display_name(int64_t player_id, std::string_vi
     return NameChange::Stored;
 }
 
-void SqliteServerStore::set_statistics(int64_t player_id, std::span<const StatisticValue> values) {
+std::optional<PostedValue> SqliteServerStore::posted_value(int64_t player_id,
+                                                           std::string_view statistic) {
+    auto lease = reader();
+    auto use = lease->posted_value.use();
+    use.bind(1, player_id).bind(2, statistic);
+    if (!use.step()) {
+        return std::nullopt;
+    }
+    return PostedValue{static_cast<int32_t>(use.column_int(0)), use.column_int(1)};
+}
+
+void SqliteServerStore::set_statistics(int64_t player_id, std::span<const StatisticValue> values,
+                                       int64_t now) {
     std::lock_guard lock(writer_mutex_);
     Writer& w = *writer_;
     Transaction transaction(w.connection);
@@ -644,7 +665,8 @@ void SqliteServerStore::set_statistics(int64_t player_id, std::span<const Statis
         use.bind(1, player_id)
             .bind(2, statistic.name)
             .bind(3, statistic.value)
-            .bind(4, w.next_update);
+            .bind(4, w.next_update)
+            .bind(5, now);
         use.step();
         ++w.next_update;
     }
@@ -721,7 +743,7 @@ void SqliteServerStore::import_players(std::size_t count,
         for (const StatisticValue& statistic : player.statistics) {
             auto use = w.set_statistic.use();
             use.bind(1, player_id).bind(2, statistic.name).bind(3, statistic.value);
-            use.bind(4, w.next_update++);
+            use.bind(4, w.next_update++).bind(5, int64_t{0});
             use.step();
         }
     }
