@@ -1,5 +1,6 @@
 // Loopback load on the game's server holding a million players, the way players and bad clients
-// use it: idle kept-alive crowds, slow-header sockets, new arrivals, logins and leaderboard reads.
+// use it: idle kept-alive crowds, slow-header sockets, new arrivals, logins and leaderboard reads;
+// and logins on PostgreSQL beside requests that need no database.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -29,15 +30,18 @@
 
 #include "bench/server_process.h"
 #include "server/game_server.h"
+#include "server/pg_store.h"
 #include "server/sqlite_store.h"
 #include "server/tickets.h"
 #include "server/validation.h"
+#include "tests/server/throwaway_postgres.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t kPlayers = 1'000'000;
+// The players seeded; --players=N sets another number.
+std::size_t players_seeded = 1'000'000;
 // Every load runs this long; the crowds around it are set up before and let go after.
 constexpr auto kRunTime = std::chrono::seconds(3);
 constexpr int kIdleConnections = 10'000;
@@ -45,6 +49,9 @@ constexpr int kSlowSockets = 1'000;
 constexpr int kReaders = 28;
 // Today's comparison: 32 kept-alive clients.
 constexpr int kBusyConnections = 32;
+// Logins at once on PostgreSQL, and the players meanwhile asking for the time of day.
+constexpr int kPostgresLogins = 256;
+constexpr int kTimeReaders = 8;
 constexpr int kArrivalsPerSecond = 200;
 constexpr int kArrivalThreads = 8;
 // Threads that drive the loaded clients' connections.
@@ -56,13 +63,25 @@ std::string custom_id(std::size_t player) {
     return text;
 }
 
-// Writes the players straight into the database, each with a name and a town rank.
+// Writes the players straight into the database, each with a name and a town rank, in a child
+// process: the import's page cache stays out of this process, which the servers are forked from
+// and whose memory they would otherwise count as their own.
 void seed(const std::string& path) {
+    const pid_t child = ::fork();
+    if (child != 0) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "seeding failed\n");
+            std::exit(1);
+        }
+        return;
+    }
     server::SqliteServerStore store(path);
     const server::NameRules names;
     std::mt19937 random(7);
     std::uniform_int_distribution<int> rank(0, 5000);
-    store.import_players(kPlayers, [&](std::size_t i) {
+    store.import_players(players_seeded, [&](std::size_t i) {
         server::ImportedPlayer player;
         player.custom_id = server::sha256(custom_id(i));
         char name[32];
@@ -72,6 +91,33 @@ void seed(const std::string& path) {
         player.statistics.push_back({"TownRank", rank(random)});
         return player;
     });
+    std::_Exit(0);
+}
+
+// The same players in a database of a throwaway PostgreSQL, by one INSERT ... SELECT with the
+// same custom ids; its conninfo.
+std::string seed_postgres() {
+    auto& cluster = server_test::ThrowawayPostgres::shared();
+    if (!cluster.problem().empty()) {
+        std::fprintf(stderr, "no PostgreSQL: %s\n", cluster.problem().c_str());
+        std::exit(1);
+    }
+    const std::string name = cluster.new_database();
+    const std::string conninfo = cluster.conninfo(name);
+    server::PgServerStore{conninfo, 1};
+    const std::string last = std::to_string(players_seeded - 1);
+    const bool seeded = cluster.run_sql(
+        "INSERT INTO accounts(custom_id_hash, display_name, name_key, created_at) SELECT "
+        "sha256(convert_to('bench-device-' || lpad(i::text, 7, '0'), 'UTF8')), 'Player ' || "
+        "lpad(i::text, 7, '0'), 'player ' || lpad(i::text, 7, '0'), 0 FROM "
+        "generate_series(0, " +
+            last + ") i; ANALYZE",
+        name);
+    if (!seeded) {
+        std::fprintf(stderr, "seeding PostgreSQL failed\n");
+        std::exit(1);
+    }
+    return conninfo;
 }
 
 // One kept-alive HTTP/1.1 connection, one request at a time; it reconnects when the server
@@ -336,7 +382,7 @@ class Caller {
     int port_;
     Load load_;
     std::mt19937_64 random_;
-    std::uniform_int_distribution<std::size_t> pick_{0, kPlayers - 1};
+    std::uniform_int_distribution<std::size_t> pick_{0, players_seeded - 1};
     bool open_ = false;
     std::string request_;
     std::string data_;
@@ -388,6 +434,30 @@ void busy_clients(benchmark::State& state, const ServerProcess& server, Load loa
         Latencies latencies = run_clients(server.port(), kBusyConnections, load, target, seconds);
         state.SetIterationTime(seconds);
         latencies.report(state, seconds);
+        state.counters["server_rss_mb"] = server.rss_mb();
+    }
+}
+
+// Logins of kPostgresLogins connections at once on a server on PostgreSQL, while kTimeReaders
+// players ask for the time of day, which needs no database and must not wait for it.
+void postgres_logins(benchmark::State& state) {
+    static const std::string conninfo = seed_postgres();
+    server::ServerOptions options = unlimited_server_options(conninfo);
+    options.log = [](std::string_view) {};
+    const ServerProcess server(options);
+    for (auto _ : state) {
+        double time_seconds = 0;
+        Latencies times;
+        std::thread time_readers([&] {
+            times = run_clients(server.port(), kTimeReaders, Load::Reads, "/TimeData/GetTime.php",
+                                time_seconds);
+        });
+        double seconds = 0;
+        Latencies logins = run_clients(server.port(), kPostgresLogins, Load::Logins, "", seconds);
+        time_readers.join();
+        state.SetIterationTime(seconds);
+        logins.report(state, seconds, "login_");
+        times.report(state, time_seconds, "time_");
         state.counters["server_rss_mb"] = server.rss_mb();
     }
 }
@@ -466,7 +536,7 @@ void arrivals(benchmark::State& state, const ServerProcess& server) {
                     std::this_thread::sleep_until(arrival);
                     auto connection = std::make_unique<Connection>(server.port());
                     const int status = connection->exchange(
-                        login_request(kPlayers + static_cast<std::size_t>(i)), body);
+                        login_request(players_seeded + static_cast<std::size_t>(i)), body);
                     each[static_cast<std::size_t>(t)].nanoseconds.push_back(
                         std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - arrival)
                             .count());
@@ -538,6 +608,15 @@ void add(const char* name, std::function<void(benchmark::State&)> run) {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument.rfind("--players=", 0) == 0) {
+            players_seeded = std::stoul(std::string(argument.substr(10)));
+        } else {
+            std::fprintf(stderr, "unknown argument %s\n", argv[i]);
+            return 2;
+        }
+    }
     raise_open_file_limit();
 
     char pattern[] = "/tmp/shopstreet-server-bench-XXXXXX";
@@ -549,7 +628,7 @@ int main(int argc, char** argv) {
     const std::string db = dir + "/server.sqlite3";
     const auto seeding = Clock::now();
     seed(db);
-    std::printf("seeded %zu players in %.1f s\n", kPlayers,
+    std::printf("seeded %zu players in %.1f s\n", players_seeded,
                 std::chrono::duration<double>(Clock::now() - seeding).count());
     {
         const ServerProcess server(unlimited_server_options(db));
@@ -575,6 +654,7 @@ int main(int argc, char** argv) {
             [&](benchmark::State& state) { busy_clients(state, server, Load::Reads, kDeepPage); });
         add("server/own_place_reads_32_connections",
             [&](benchmark::State& state) { busy_clients(state, server, Load::Reads, kOwnPlace); });
+        add("server/postgres_logins_256_connections_while_8_ask_the_time", postgres_logins);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
     }

@@ -3,6 +3,7 @@
 // pipe to it closes.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,7 +35,9 @@ class ServerProcess {
     explicit ServerProcess(const server::ServerOptions& options) {
         int to_child[2];
         int from_child[2];
-        if (::pipe(to_child) != 0 || ::pipe(from_child) != 0) {
+        // Close-on-exec, so that programs this process starts later (a throwaway PostgreSQL)
+        // do not hold the control pipe open and keep the server from ever seeing it close.
+        if (::pipe2(to_child, O_CLOEXEC) != 0 || ::pipe2(from_child, O_CLOEXEC) != 0) {
             std::perror("pipe");
             std::exit(1);
         }

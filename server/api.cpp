@@ -227,8 +227,8 @@ ApiReply Api::guarded(std::string_view call, F&& work) {
         ApiReply reply = error(refusal.status, refusal.code, refusal.message);
         reply.retry_after = refusal.retry_after;
         return reply;
-    } catch (const StoreUnavailable& failure) {
-        options_.log("database unavailable in " + std::string(call) + ": " + failure.what());
+    } catch (const StoreUnavailable&) {
+        // The store logs the outage once as it starts and once as it ends.
         ApiReply reply = error(503, "DatabaseUnavailable",
                                "the server cannot reach its database; try again shortly");
         reply.retry_after = 1;
@@ -392,7 +392,8 @@ ApiReply Api::display_name(std::string_view authorization, std::string_view body
             throw invalid(*problem);
         }
         const auto& name = std::get<DisplayName>(checked);
-        if (store_.set_display_name(player, name.name, name.key) == NameChange::Taken) {
+        if (store_.set_display_name(player, name.name, name.key, name.unfolded_key) ==
+            NameChange::Taken) {
             throw Refusal{409, "NameNotAvailable",
                           "display_name is taken by another player or looks like a taken name"};
         }
@@ -434,9 +435,47 @@ ApiReply Api::statistics(std::string_view authorization, std::string_view body) 
             }
             values.push_back({name->get<std::string>(), *number});
         }
-        store_.set_statistics(player, values);
+        const int64_t now = unix_seconds(options_.clock());
+        check_plausible(player, values, now);
+        store_.set_statistics(player, values, now);
         return ok(json::object());
     });
+}
+
+// A value may rise since it last changed by no more than play could have raised it meanwhile;
+// when one value of the call could not, none is stored.
+void Api::check_plausible(int64_t player_id, const std::vector<StatisticValue>& values,
+                          int64_t now) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const StatisticValue& posted = values[i];
+        const DeclaredStatistic& statistic = *find_statistic(options_.statistics, posted.name);
+        const bool repeated =
+            std::any_of(values.begin() + static_cast<std::ptrdiff_t>(i) + 1, values.end(),
+                        [&](const StatisticValue& later) { return later.name == posted.name; });
+        if (statistic.max_rise_per_hour <= 0 || repeated) {
+            continue;
+        }
+        const auto before = store_.posted_value(player_id, posted.name);
+        if (!before) {
+            throw Refusal{401, "NotAuthenticated", "the session's account no longer exists"};
+        }
+        const double hours = static_cast<double>(std::max<int64_t>(now - before->since, 0)) / 3600;
+        const double reachable = static_cast<double>(before->value) + statistic.rise_burst +
+                                 statistic.max_rise_per_hour * hours;
+        if (static_cast<double>(posted.value) <= reachable) {
+            continue;
+        }
+        const auto highest = static_cast<int64_t>(std::floor(reachable));
+        options_.log("implausible " + posted.name + " from player " + format_player_id(player_id) +
+                     ": " + std::to_string(posted.value) + " where at most " +
+                     std::to_string(highest) + " is reachable, " +
+                     std::to_string(now - before->since) + " s after " +
+                     std::to_string(before->value) + "; the stored value is kept");
+        throw Refusal{422, "Implausible",
+                      posted.name + " " + std::to_string(posted.value) +
+                          " is implausible: play can have reached at most " +
+                          std::to_string(highest) + " by now"};
+    }
 }
 
 ApiReply Api::leaderboard(std::string_view authorization, const QueryParams& query) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "server/rate_limiter.h"
 #include "server/reply.h"
@@ -60,6 +61,8 @@ class Api {
     Caller authenticate(std::string_view authorization);
     void count_write(int64_t player_id);
     void count_read(int64_t session_id);
+    // Throws the refusal of a value that play cannot have reached since the player's last one.
+    void check_plausible(int64_t player_id, const std::vector<StatisticValue>& values, int64_t now);
     const DeclaredStatistic& declared(const QueryParams& query) const;
 
     ServerStore& store_;

@@ -1,5 +1,5 @@
-// Parsing of --listen, --db, --title-id, --session-hours, --cert, --key, --service-time and
-// --log-json.
+// Parsing of --listen, --db, --title-id, --session-hours, --cert, --key, --service-time,
+// --log-json, the limits per address, player and session, and --trusted-proxy.
 #include "server/command_line.h"
 
 #include <charconv>
@@ -32,11 +32,42 @@ bool split_listen(std::string_view text, std::string& host, int& port) {
     return true;
 }
 
+// A whole number from 0 to 1,000,000, as every limit is.
+bool parse_limit(const std::string& text, int& out) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || value < 0 ||
+        value > 1'000'000) {
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+// The options that each set one limit, and where they keep it.
+int* limit_of(std::string_view flag, ServerOptions& options) {
+    if (flag == "--connections-per-address") {
+        return &options.connections_per_address;
+    }
+    if (flag == "--logins-per-minute") {
+        return &options.logins_per_minute;
+    }
+    if (flag == "--writes-per-minute") {
+        return &options.writes_per_minute;
+    }
+    if (flag == "--reads-per-minute") {
+        return &options.reads_per_minute;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 std::string usage() {
     return "usage: shopstreet-server --listen HOST:PORT --db FILE|CONNINFO [--title-id ID] "
            "[--session-hours H] [--cert FILE --key FILE] [--service-time TIME] [--log-json]\n"
+           "       [--connections-per-address N] [--logins-per-minute N] [--writes-per-minute N]\n"
+           "       [--reads-per-minute N] [--trusted-proxy CIDR]...\n"
            "  --listen HOST:PORT  address to serve on; port 0 picks a free one\n"
            "  --db FILE           SQLite file of accounts, sessions and statistics\n"
            "  --db CONNINFO       a PostgreSQL database instead, shared by several servers:\n"
@@ -47,7 +78,18 @@ std::string usage() {
            "  --cert FILE         PEM certificate; with --key, serves HTTPS\n"
            "  --key FILE          PEM private key of the certificate\n"
            "  --service-time T    the time service answers this fixed time: HH:MM:SS today\n"
-           "                      (UTC) or an instant such as 2026-12-23T10:00:00Z\n";
+           "                      (UTC) or an instant such as 2026-12-23T10:00:00Z\n"
+           "  --log-json          one JSON line per request, and every other log line as JSON\n"
+           "  --connections-per-address N  open connections from one address (default 64)\n"
+           "  --logins-per-minute N        logins from one address a minute (default 20)\n"
+           "  --writes-per-minute N        name and statistic updates of one player a minute\n"
+           "                               (default 60)\n"
+           "  --reads-per-minute N         leaderboard reads of one session a minute (default "
+           "120)\n"
+           "                               0 lifts any of these four limits\n"
+           "  --trusted-proxy CIDR         a reverse proxy in front, such as 10.0.0.0/8 or\n"
+           "                               ::1/128; requests from it are counted by the client\n"
+           "                               X-Forwarded-For names; may be given again\n";
 }
 
 std::variant<ServerCommand, std::string> parse_command_line(int argc, const char* const argv[]) {
@@ -88,6 +130,19 @@ std::variant<ServerCommand, std::string> parse_command_line(int argc, const char
                        value;
             }
             command.options.session_hours = hours;
+        } else if (int* limit = limit_of(flag, command.options)) {
+            if (!parse_limit(value, *limit)) {
+                return std::string(flag) + " must be a whole number from 0 (no limit) to " +
+                       "1000000, got " + value;
+            }
+        } else if (flag == "--trusted-proxy") {
+            const auto range = AddressRange::parse(value);
+            if (!range) {
+                return "--trusted-proxy must be an address or ADDRESS/BITS, such as 10.0.0.0/8, "
+                       "got " +
+                       value;
+            }
+            command.options.trusted_proxies.push_back(*range);
         } else if (flag == "--cert") {
             command.options.cert_file = value;
         } else if (flag == "--key") {

@@ -13,6 +13,7 @@
 #include "server/operations.h"
 #include "server/routes.h"
 #include "server/store_factory.h"
+#include "server/store_queue.h"
 
 namespace server {
 
@@ -36,6 +37,21 @@ void write_stderr(std::string_view line) {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ ", &utc);
     std::cerr << stamp << line << std::endl;
+}
+
+// A request as the io thread or a worker of the store's queue answers it.
+void serve(Api& api, Operations& operations, const HttpRequest& request, Respond respond) {
+    if (auto reply = operations.answer(request)) {
+        respond(std::move(*reply));
+    } else {
+        route(api, request, std::move(respond));
+    }
+}
+
+ApiReply busy() {
+    ApiReply reply = error_reply(503, "ServerBusy", "the server is busy; try again shortly");
+    reply.retry_after = 1;
+    return reply;
 }
 
 }  // namespace
@@ -81,31 +97,51 @@ void GameServer::start(const std::string& host, int port) {
         if (options_.db_path.empty()) {
             throw std::runtime_error("no database was given");
         }
-        store_ = open_store(options_.db_path, std::min(settings.threads, kMaxConnections));
+        store_ =
+            open_store(options_.db_path, std::min(settings.threads, kMaxConnections), options_.log);
+    }
+    if (store_->remote()) {
+        // As many workers as the store has connections: one more would only wait for one.
+        store_queue_ = std::make_unique<StoreQueue>(
+            std::min(settings.threads, kMaxConnections),
+            static_cast<std::size_t>(std::max(options_.store_queue, 1)));
     }
     api_ = std::make_unique<Api>(*store_, options_);
     operations_ = std::make_unique<Operations>(*store_, request_log_);
     settings.request_time = options_.request_time;
     settings.keep_alive = std::chrono::seconds(options_.keep_alive_seconds);
     settings.connections_per_address = options_.connections_per_address;
+    settings.trusted_proxies = options_.trusted_proxies;
     settings.cert_file = options_.cert_file;
     settings.key_file = options_.key_file;
     settings.log = options_.log;
     settings.finished = [operations = operations_.get()](const FinishedRequest& request) {
         operations->finished(request);
     };
-    auto http =
-        std::make_unique<HttpServer>(settings, [api = api_.get(), operations = operations_.get()](
-                                                   const HttpRequest& request, Respond respond) {
-            if (auto reply = operations->answer(request)) {
-                respond(std::move(*reply));
-            } else {
-                route(*api, request, std::move(respond));
+    // The request's views stay valid until it is answered, so a worker may read them later.
+    auto http = std::make_unique<HttpServer>(
+        settings, [api = api_.get(), operations = operations_.get(), queue = store_queue_.get(),
+                   log = options_.log](const HttpRequest& request, Respond respond) {
+            if (!queue || !needs_store(request) || !Operations::needs_store(request)) {
+                serve(*api, *operations, request, std::move(respond));
+                return;
+            }
+            if (!queue->try_post([api, operations, request, respond, log] {
+                    try {
+                        serve(*api, *operations, request, respond);
+                    } catch (const std::exception& failure) {
+                        log(std::string("internal error: ") + failure.what());
+                        respond(error_reply(500, "InternalError",
+                                            "the server could not complete the request"));
+                    }
+                })) {
+                respond(busy());
             }
         });
     try {
         http->start(host, port);
     } catch (...) {
+        store_queue_.reset();
         operations_.reset();
         api_.reset();
         throw;
@@ -120,6 +156,7 @@ void GameServer::stop() {
     }
     http_->stop();
     http_.reset();
+    store_queue_.reset();
     operations_.reset();
     api_.reset();
     store_.reset();

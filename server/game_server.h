@@ -13,6 +13,7 @@ namespace server {
 class Api;
 class HttpServer;
 class Operations;
+class StoreQueue;
 
 // Runs the protocol on its own threads; the game embeds one on loopback, shopstreet-server runs
 // one from its command line.
@@ -43,6 +44,8 @@ class GameServer {
     std::unique_ptr<ServerStore> store_;
     std::unique_ptr<Api> api_;
     std::unique_ptr<Operations> operations_;
+    // The threads that make a remote database's calls; null when the store is a local file.
+    std::unique_ptr<StoreQueue> store_queue_;
     // Where the lines of --log-json go; null without it.
     std::function<void(std::string_view)> request_log_;
     std::unique_ptr<HttpServer> http_;

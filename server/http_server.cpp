@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -21,6 +22,8 @@
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
+
+#include "server/forwarded_for.h"
 
 namespace server {
 
@@ -49,6 +52,55 @@ std::string_view view(beast::string_view text) {
     return {text.data(), text.size()};
 }
 
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// The path and query of an absolute-form target ("http://host:port/path?query"); any other
+// target as it is.
+std::string origin_form(std::string_view target) {
+    const auto starts = [&](std::string_view scheme) {
+        return target.size() >= scheme.size() &&
+               same_ignoring_case(target.substr(0, scheme.size()), scheme);
+    };
+    std::size_t authority = 0;
+    if (starts("http://")) {
+        authority = 7;
+    } else if (starts("https://")) {
+        authority = 8;
+    } else {
+        return std::string(target);
+    }
+    const std::size_t path = target.find_first_of("/?", authority);
+    if (path == std::string_view::npos) {
+        return "/";
+    }
+    return target[path] == '/' ? std::string(target.substr(path))
+                               : "/" + std::string(target.substr(path));
+}
+
+// Only "chunked", alone, frames a request's body the way every proxy reads it too.
+bool only_chunked(const http::request_parser<http::string_body>& parser) {
+    const auto& head = parser.get();
+    const auto codings = head.equal_range(http::field::transfer_encoding);
+    if (codings.first == codings.second) {
+        return true;
+    }
+    if (std::next(codings.first) != codings.second) {
+        return false;
+    }
+    std::string_view coding = view(codings.first->value());
+    const std::size_t first = coding.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return false;
+    }
+    coding = coding.substr(first, coding.find_last_not_of(" \t") - first + 1);
+    return same_ignoring_case(coding, "chunked");
+}
+
 // What every connection shares: the settings, the handler, TLS and the count per address.
 struct Shared {
     HttpSettings settings;
@@ -57,10 +109,16 @@ struct Shared {
     std::mutex mutex;
     std::unordered_map<std::string, int> per_address;
 
+    bool trusted(std::string_view address) const {
+        return std::any_of(settings.trusted_proxies.begin(), settings.trusted_proxies.end(),
+                           [&](const AddressRange& range) { return range.contains(address); });
+    }
+
     bool admit(const std::string& address) {
         std::lock_guard lock(mutex);
         int& open = per_address[address];
-        if (settings.connections_per_address > 0 && open >= settings.connections_per_address) {
+        if (settings.connections_per_address > 0 && open >= settings.connections_per_address &&
+            !trusted(address)) {
             return false;
         }
         ++open;
@@ -236,6 +294,12 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
             refuse_unreadable(ec);
             return;
         }
+        target_ = origin_form(view(parser_->get().target()));
+        if (!only_chunked(*parser_)) {
+            refuse(400, "InvalidParameter",
+                   "the request's Transfer-Encoding must be chunked alone, or absent");
+            return;
+        }
         // The announced length is checked before a byte of the body is read.
         if (const auto length = parser_->content_length(); length && *length > kMaxBody) {
             refuse(413, "RequestTooLarge", "the request body is over 16 KiB");
@@ -319,11 +383,20 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
             return;
         }
         auto& request = parser_->get();
-        const HttpRequest in{view(request.method_string()),
-                             view(request.target()),
+        head_ = request.method() == http::verb::head;
+        if (!shared_->settings.trusted_proxies.empty()) {
+            std::vector<std::string_view> forwarded;
+            const auto fields = request.equal_range("X-Forwarded-For");
+            for (auto field = fields.first; field != fields.second; ++field) {
+                forwarded.push_back(view(field->value()));
+            }
+            client_ = client_address(address_, forwarded, shared_->settings.trusted_proxies);
+        }
+        const HttpRequest in{head_ ? std::string_view("GET") : view(request.method_string()),
+                             target_,
                              view(request[http::field::authorization]),
                              view(request[http::field::content_type]),
-                             address_,
+                             client_.empty() ? std::string_view(address_) : client_,
                              request.body()};
         auto unanswered = std::make_shared<Unanswered<Connection>>(this->shared_from_this());
         Respond respond = [unanswered](ApiReply reply) { unanswered->give(std::move(reply)); };
@@ -351,10 +424,13 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
         response_->body() = std::move(reply.body);
         response_->keep_alive(keep_alive);
         response_->prepare_payload();
+        // A HEAD's answer says how long the body would be and sends none of it.
+        if (head_) {
+            response_->body().clear();
+        }
         if (shared_->settings.finished) {
             shared_->settings.finished(
-                {parser_ ? view(parser_->get().target()) : std::string_view{}, reply.status,
-                 std::chrono::steady_clock::now() - started_});
+                {target_, reply.status, std::chrono::steady_clock::now() - started_});
         }
         // A client that does not take its answer is dropped like one that does not send.
         lowest().expires_after(shared_->settings.request_time);
@@ -363,6 +439,9 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
             [self = this->shared_from_this(), keep_alive](beast::error_code ec, std::size_t) {
                 self->response_.reset();
                 self->parser_.reset();
+                self->target_.clear();
+                self->client_.clear();
+                self->head_ = false;
                 if (ec) {
                     self->close();
                 } else if (keep_alive) {
@@ -415,6 +494,11 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     std::optional<http::response<http::string_body>> response_;
+    // The request being answered: its target in origin form, its client behind a trusted proxy
+    // (empty for the peer itself), and whether it is a HEAD.
+    std::string target_;
+    std::string client_;
+    bool head_ = false;
     std::size_t drained_ = 0;
     std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };

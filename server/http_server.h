@@ -6,18 +6,23 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "server/address_range.h"
 #include "server/reply.h"
 
 namespace server {
 
 // One request as the protocol sees it; the views live until the request is answered.
 struct HttpRequest {
+    // A HEAD request is handed over as GET: its answer is sent without the body.
     std::string_view method;
-    // The path with its query, as sent.
+    // The path with its query; an absolute-form target ("http://host/path") is given as its path.
     std::string_view target;
     std::string_view authorization;
     std::string_view content_type;
+    // The client's address: the connection's peer, or behind a trusted proxy the address that
+    // X-Forwarded-For names.
     std::string_view remote_address;
     std::string_view body;
 };
@@ -43,8 +48,11 @@ struct HttpSettings {
     std::chrono::milliseconds request_time{10'000};
     // A kept-alive connection with no request begun is closed after this.
     std::chrono::milliseconds keep_alive{5'000};
-    // Open connections allowed from one address; 0 for no limit.
+    // Open connections allowed from one address; 0 for no limit. A trusted proxy's connections
+    // carry many players and are not counted.
     int connections_per_address = 0;
+    // Reverse proxies whose X-Forwarded-For is believed.
+    std::vector<AddressRange> trusted_proxies;
     // PEM files; HTTPS when both are given.
     std::string cert_file;
     std::string key_file;
@@ -53,7 +61,9 @@ struct HttpSettings {
     std::function<void(const FinishedRequest&)> finished;
 };
 
-// Heads are refused beyond this size (431), bodies beyond kMaxBody (413).
+// Heads are refused beyond this size (431), bodies beyond kMaxBody (413). A body framed by any
+// transfer coding but chunked alone is refused (400) and the connection closed: a proxy in front
+// could read its end elsewhere.
 inline constexpr std::size_t kMaxHead = 16 * 1024;
 inline constexpr std::size_t kMaxBody = 16 * 1024;
 

@@ -64,7 +64,7 @@ std::optional<ApiReply> Operations::answer(const HttpRequest& request) {
     }
     if (request.method != "GET") {
         ApiReply reply = error_reply(405, "MethodNotAllowed", std::string(path) + " takes GET");
-        reply.headers.emplace_back("Allow", "GET");
+        reply.headers.emplace_back("Allow", "GET, HEAD");
         return reply;
     }
     if (path == kMetrics) {
@@ -76,6 +76,10 @@ std::optional<ApiReply> Operations::answer(const HttpRequest& request) {
     ApiReply reply = error_reply(503, "DatabaseUnavailable", "the database does not answer");
     reply.retry_after = 1;
     return reply;
+}
+
+bool Operations::needs_store(const HttpRequest& request) {
+    return request.target.substr(0, request.target.find('?')) != kMetrics;
 }
 
 void Operations::finished(const FinishedRequest& request) {

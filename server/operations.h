@@ -20,6 +20,9 @@ class Operations {
     // for every other path.
     std::optional<ApiReply> answer(const HttpRequest& request);
 
+    // Whether the answer may call the store: /healthz asks the database, /metrics never does.
+    static bool needs_store(const HttpRequest& request);
+
     // Counts an answered request and logs its line: the route, never the query, a ticket or a
     // custom id.
     void finished(const FinishedRequest& request);

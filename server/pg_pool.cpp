@@ -10,10 +10,12 @@ constexpr auto kRetryPause = std::chrono::milliseconds(250);
 
 }  // namespace
 
-PgPool::PgPool(std::string conninfo, std::vector<PgStatement> statements, int size)
+PgPool::PgPool(std::string conninfo, std::vector<PgStatement> statements, int size,
+               std::function<void(std::string_view)> log)
     : conninfo_(std::move(conninfo)),
       statements_(std::move(statements)),
-      size_(std::max(size, 1)) {}
+      size_(std::max(size, 1)),
+      outage_(std::move(log)) {}
 
 PoolUse PgPool::use() const {
     std::lock_guard lock(mutex_);

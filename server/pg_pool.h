@@ -3,11 +3,15 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "server/outage_log.h"
 #include "server/pg_connection.h"
 #include "server/server_store.h"
 
@@ -15,14 +19,48 @@ namespace server {
 
 class PgPool {
   public:
-    // Opens no connection yet; each is made when a request first needs it.
-    PgPool(std::string conninfo, std::vector<PgStatement> statements, int size);
+    // Opens no connection yet; each is made when a request first needs it. `log` is told when
+    // the database stops answering and when it answers again; null for no one.
+    PgPool(std::string conninfo, std::vector<PgStatement> statements, int size,
+           std::function<void(std::string_view)> log = nullptr);
 
     // Runs `work` on a connection of the pool, waiting while all are busy. A connection found
     // broken (the database restarted since it was last used) is replaced and the work tried once
     // more on a fresh one; when the database cannot be reached, StoreUnavailable.
     template <class F>
     auto with_connection(F&& work) {
+        try {
+            const Answered answered(outage_);
+            return run_retrying(work);
+        } catch (const StoreUnavailable& failure) {
+            outage_.refused(failure.what());
+            throw;
+        }
+    }
+
+    PoolUse use() const;
+
+  private:
+    // Tells the outage log that the database answered, unless the work is leaving by an
+    // exception.
+    class Answered {
+      public:
+        explicit Answered(OutageLog& log) : log_(log) {}
+        ~Answered() {
+            if (std::uncaught_exceptions() == exceptions_) {
+                log_.answered();
+            }
+        }
+        Answered(const Answered&) = delete;
+        Answered& operator=(const Answered&) = delete;
+
+      private:
+        OutageLog& log_;
+        int exceptions_ = std::uncaught_exceptions();
+    };
+
+    template <class F>
+    auto run_retrying(F& work) {
         for (int attempt = 0;; ++attempt) {
             Lease lease(*this);
             try {
@@ -37,9 +75,6 @@ class PgPool {
         }
     }
 
-    PoolUse use() const;
-
-  private:
     class Lease {
       public:
         explicit Lease(PgPool& pool);
@@ -71,6 +106,7 @@ class PgPool {
     // each waiting on a database that is not there.
     std::chrono::steady_clock::time_point refuse_until_{};
     std::string last_failure_;
+    OutageLog outage_;
 };
 
 }  // namespace server

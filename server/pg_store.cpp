@@ -73,6 +73,19 @@ constexpr const char* kMigrations[] = {
     CREATE TRIGGER statistics_counted AFTER INSERT OR DELETE OR UPDATE OF value ON statistics
         FOR EACH ROW EXECUTE FUNCTION count_statistic_values();
     )sql",
+    // Every key a player's name holds, each unique among all players' keys: the folded one kept
+    // on the account and, for names stored from now on, the one of the name as written.
+    R"sql(
+    CREATE TABLE name_keys (
+        name_key text PRIMARY KEY,
+        player_id bigint NOT NULL
+    );
+    CREATE INDEX name_keys_by_player ON name_keys(player_id);
+    INSERT INTO name_keys SELECT name_key, player_id FROM accounts WHERE name_key IS NOT NULL;
+    )sql",
+    // When each value last changed, which bounds how far the next may rise; 0 for the values
+    // stored before, which stand from their account's creation.
+    "ALTER TABLE statistics ADD COLUMN updated_at bigint NOT NULL DEFAULT 0;",
 };
 
 constexpr int64_t kSchemaVersion = std::size(kMigrations);
@@ -109,13 +122,22 @@ const std::vector<PgStatement> kStatements = {
     {"set_name",
      "UPDATE accounts SET display_name = $2::text, name_key = $3::text WHERE player_id = "
      "$1::bigint"},
+    {"drop_name_keys", "DELETE FROM name_keys WHERE player_id = $1::bigint"},
+    {"add_name_keys",
+     "INSERT INTO name_keys(name_key, player_id) SELECT DISTINCT k, $1::bigint FROM "
+     "unnest($2::text[]) AS k"},
     // Every value of the call in one statement; rows go in name order, so two calls at once
     // lock their rows in the same order.
     {"set_statistics",
-     "INSERT INTO statistics(player_id, name, value, updated_seq) SELECT $1::bigint, n, v, "
-     "nextval('statistic_updates') FROM unnest($2::text[], $3::int[]) AS u(n, v) ORDER BY n "
-     "ON CONFLICT (player_id, name) DO UPDATE SET value = excluded.value, updated_seq = "
-     "excluded.updated_seq WHERE statistics.value <> excluded.value"},
+     "INSERT INTO statistics(player_id, name, value, updated_seq, updated_at) SELECT "
+     "$1::bigint, n, v, nextval('statistic_updates'), $4::bigint FROM unnest($2::text[], "
+     "$3::int[]) AS u(n, v) ORDER BY n ON CONFLICT (player_id, name) DO UPDATE SET value = "
+     "excluded.value, updated_seq = excluded.updated_seq, updated_at = excluded.updated_at "
+     "WHERE statistics.value <> excluded.value"},
+    {"posted_value",
+     "SELECT coalesce(s.value, 0), greatest(coalesce(s.updated_at, 0), a.created_at) FROM "
+     "accounts a LEFT JOIN statistics s ON s.player_id = a.player_id AND s.name = $2::text "
+     "WHERE a.player_id = $1::bigint"},
     // The page is cut from the ranking index alone; only its rows are joined with their accounts.
     {"leaderboard",
      "SELECT s.player_id, a.display_name, s.value FROM (SELECT player_id, value, updated_seq "
@@ -195,8 +217,9 @@ void migrate(PgConnection& connection) {
 }  // namespace
 
 PgServerStore::PgServerStore(std::string conninfo, int connections,
-                             std::chrono::milliseconds top_max_age)
-    : pool_(conninfo, kStatements, connections), tops_(top_max_age) {
+                             std::chrono::milliseconds top_max_age,
+                             std::function<void(std::string_view)> log)
+    : pool_(conninfo, kStatements, connections, std::move(log)), tops_(top_max_age) {
     // The migration runs on a connection of its own, before any statement is prepared.
     PgConnection connection(conninfo, {});
     migrate(connection);
@@ -269,14 +292,22 @@ std::optional<AccountRecord> PgServerStore::account(int64_t player_id) {
 }
 
 NameChange PgServerStore::set_display_name(int64_t player_id, std::string_view name,
-                                           std::string_view key) {
+                                           std::string_view key, std::string_view unfolded_key) {
     const std::string id = std::to_string(player_id);
     const std::string new_name(name);
     const std::string new_key(key);
+    const std::string keys = text_array({new_key, std::string(unfolded_key)});
     const NameChange change = pool_.with_connection([&](PgConnection& db) {
+        // The player's old keys go and the new ones come in one transaction, so that a name
+        // another process takes meanwhile is refused to one of the two.
+        db.exec("BEGIN");
         try {
+            db.run("drop_name_keys", {text(id)});
+            db.run("add_name_keys", {text(id), text(keys)});
             db.run("set_name", {text(id), text(new_name), text(new_key)});
+            db.exec("COMMIT");
         } catch (const PgError& error) {
+            db.exec("ROLLBACK");
             if (error.sqlstate() == "23505") {
                 return NameChange::Taken;
             }
@@ -292,7 +323,21 @@ NameChange PgServerStore::set_display_name(int64_t player_id, std::string_view n
     return change;
 }
 
-void PgServerStore::set_statistics(int64_t player_id, std::span<const StatisticValue> values) {
+std::optional<PostedValue> PgServerStore::posted_value(int64_t player_id,
+                                                       std::string_view statistic) {
+    const std::string id = std::to_string(player_id);
+    const std::string name(statistic);
+    return pool_.with_connection([&](PgConnection& db) -> std::optional<PostedValue> {
+        const PgRows rows = db.run("posted_value", {text(id), text(name)});
+        if (rows.size() == 0) {
+            return std::nullopt;
+        }
+        return PostedValue{static_cast<int32_t>(rows.integer(0, 0)), rows.integer(0, 1)};
+    });
+}
+
+void PgServerStore::set_statistics(int64_t player_id, std::span<const StatisticValue> values,
+                                   int64_t now) {
     // One row per statistic: when a call names one twice, its last value counts.
     std::map<std::string, int32_t> latest;
     for (const StatisticValue& statistic : values) {
@@ -311,8 +356,9 @@ void PgServerStore::set_statistics(int64_t player_id, std::span<const StatisticV
         value_list += (value_list.size() > 1 ? "," : "") + number;
     }
     value_list += "}";
+    const std::string at = std::to_string(now);
     pool_.with_connection([&](PgConnection& db) {
-        db.run("set_statistics", {text(id), text(name_list), text(value_list)});
+        db.run("set_statistics", {text(id), text(name_list), text(value_list), text(at)});
     });
     tops_.forget([&](const std::string& statistic, const std::vector<LeaderboardRow>& top) {
         const auto value = latest.find(statistic);

@@ -3,7 +3,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "server/pg_pool.h"
 #include "server/server_store.h"
@@ -18,23 +20,28 @@ class PgServerStore : public ServerStore {
     // at once migrate it one after another; throws when the schema is newer than this server's.
     // At most `connections` are open at a time. The first rows of each leaderboard are kept for
     // at most `top_max_age`: a write through this store shows in them at once, a write through
-    // another process within that age.
+    // another process within that age. `log` receives one line when the database stops
+    // answering and one when it answers again.
     PgServerStore(std::string conninfo, int connections,
-                  std::chrono::milliseconds top_max_age = kTopMaxAge);
+                  std::chrono::milliseconds top_max_age = kTopMaxAge,
+                  std::function<void(std::string_view)> log = nullptr);
 
     std::optional<LoginOutcome> log_in(const LoginRequest& request) override;
     std::optional<int64_t> session_player(int64_t session_id, const Digest& secret,
                                           int64_t now) override;
     void end_session(int64_t session_id) override;
     std::optional<AccountRecord> account(int64_t player_id) override;
-    NameChange set_display_name(int64_t player_id, std::string_view name,
-                                std::string_view key) override;
-    void set_statistics(int64_t player_id, std::span<const StatisticValue> values) override;
+    NameChange set_display_name(int64_t player_id, std::string_view name, std::string_view key,
+                                std::string_view unfolded_key) override;
+    void set_statistics(int64_t player_id, std::span<const StatisticValue> values,
+                        int64_t now) override;
+    std::optional<PostedValue> posted_value(int64_t player_id, std::string_view statistic) override;
     std::vector<LeaderboardRow> leaderboard(std::string_view statistic, int64_t start,
                                             int max) override;
     std::optional<LeaderboardPlace> leaderboard_place(std::string_view statistic,
                                                       int64_t player_id) override;
     bool reachable() override;
+    bool remote() const override { return true; }
     PoolUse pool_use() const override { return pool_.use(); }
 
     // The schema version this server writes.

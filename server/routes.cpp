@@ -12,6 +12,8 @@ namespace {
 
 enum class Call { Time, Login, Logout, Account, DisplayName, Statistics, Leaderboard, Place, Page };
 
+constexpr std::string_view kTimePath = "/TimeData/GetTime.php";
+
 struct Route {
     std::string_view path;
     std::string_view method;
@@ -19,7 +21,7 @@ struct Route {
 };
 
 constexpr std::array kRoutes = {
-    Route{"/TimeData/GetTime.php", "GET", Call::Time},
+    Route{kTimePath, "GET", Call::Time},
     Route{"/api/v1/login", "POST", Call::Login},
     Route{"/api/v1/logout", "POST", Call::Logout},
     Route{"/api/v1/account", "GET", Call::Account},
@@ -86,6 +88,10 @@ bool is_json(std::string_view content_type) {
 
 }  // namespace
 
+bool needs_store(const HttpRequest& request) {
+    return request.target.substr(0, request.target.find('?')) != kTimePath;
+}
+
 std::span<const std::string_view> known_paths() {
     return kPaths;
 }
@@ -140,7 +146,9 @@ ApiReply refusal(std::string_view path, const Route* found) {
     }
     ApiReply reply = Api::error(405, "MethodNotAllowed",
                                 std::string(path) + " takes " + std::string(found->method));
-    reply.headers.emplace_back("Allow", std::string(found->method));
+    // The HTTP layer answers a HEAD as the GET it mirrors.
+    reply.headers.emplace_back(
+        "Allow", found->method == "GET" ? std::string("GET, HEAD") : std::string(found->method));
     return reply;
 }
 

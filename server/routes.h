@@ -14,6 +14,10 @@ namespace server {
 // or for a login once its session is stored.
 void route(Api& api, const HttpRequest& request, Respond respond);
 
+// Whether answering the request may call the store: every call but the time of day, which a
+// database that keeps players waiting must never hold up.
+bool needs_store(const HttpRequest& request);
+
 // The path of every call, for counting requests by route.
 std::span<const std::string_view> known_paths();
 

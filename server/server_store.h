@@ -49,6 +49,12 @@ struct StatisticValue {
     int32_t value = 0;
 };
 
+// A player's value of a statistic and since when it stands (Unix seconds).
+struct PostedValue {
+    int32_t value = 0;
+    int64_t since = 0;
+};
+
 struct LeaderboardRow {
     int64_t player_id = 0;
     std::optional<std::string> display_name;
@@ -103,12 +109,19 @@ class ServerStore {
     // Ends the session; nothing happens when it has ended already.
     virtual void end_session(int64_t session_id) = 0;
     virtual std::optional<AccountRecord> account(int64_t player_id) = 0;
-    // `key` is the name's look-alike key, which must be unique among players.
+    // `key` and `unfolded_key` are the name's look-alike keys (often one and the same): neither
+    // may equal a key of another player's name. `key` is the one kept with the account.
     virtual NameChange set_display_name(int64_t player_id, std::string_view name,
-                                        std::string_view key) = 0;
+                                        std::string_view key, std::string_view unfolded_key) = 0;
     // Stores each value as the player's latest; a changed value counts as a new update for the
-    // tie order of the leaderboard.
-    virtual void set_statistics(int64_t player_id, std::span<const StatisticValue> values) = 0;
+    // tie order of the leaderboard, and stands from `now` (Unix seconds).
+    virtual void set_statistics(int64_t player_id, std::span<const StatisticValue> values,
+                                int64_t now) = 0;
+    // The player's value of the statistic and when it last changed, the account's creation for a
+    // value stored before changes were timed; 0 since the account was made for a player with no
+    // value; nullopt when there is no such account.
+    virtual std::optional<PostedValue> posted_value(int64_t player_id,
+                                                    std::string_view statistic) = 0;
     // Rows from position `start`, ordered by value (highest first), then by the earlier update,
     // then by player.
     virtual std::vector<LeaderboardRow> leaderboard(std::string_view statistic, int64_t start,
@@ -120,6 +133,10 @@ class ServerStore {
 
     // Whether the database answers now; a file the process holds open always does.
     virtual bool reachable() { return true; }
+    // Whether the database is reached over the network, where any call may wait on it: the
+    // server then makes its calls on threads of their own, never on the threads that serve
+    // connections.
+    virtual bool remote() const { return false; }
     virtual PoolUse pool_use() const { return {}; }
 };
 

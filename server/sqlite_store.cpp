@@ -119,6 +119,20 @@ constexpr Migration kMigrations[] = {
     // A player's sessions are counted by the store's writer in memory instead: the index cost
     // every login a random page written to the log.
     {"DROP INDEX sessions_by_player;", nullptr},
+    // Every key a player's name holds, each unique among all players' keys: the folded one kept
+    // on the account and, for names stored from now on, the one of the name as written.
+    {R"sql(
+    CREATE TABLE name_keys (
+        name_key TEXT PRIMARY KEY,
+        player_id INTEGER NOT NULL
+    ) WITHOUT ROWID;
+    CREATE INDEX name_keys_by_player ON name_keys(player_id);
+    INSERT INTO name_keys SELECT name_key, player_id FROM accounts WHERE name_key IS NOT NULL;
+    )sql",
+     nullptr},
+    // When each value last changed, which bounds how far the next may rise; 0 for the values
+    // stored before, which stand from their account's creation.
+    {"ALTER TABLE statistics ADD COLUMN updated_at INTEGER NOT NULL DEFAULT 0;", nullptr},
 };
 
 constexpr int64_t kSchemaVersion = std::size(kMigrations);
@@ -139,6 +153,9 @@ constexpr const char* kFindAccount = "SELECT player_id FROM accounts WHERE custo
 constexpr const char* kFindSession =
     "SELECT player_id FROM sessions WHERE session_id = ?1 AND secret_hash = ?2 AND expires_at > ?3";
 constexpr const char* kAccount = "SELECT display_name FROM accounts WHERE player_id = ?1";
+constexpr const char* kPostedValue =
+    "SELECT coalesce(s.value, 0), max(coalesce(s.updated_at, 0), a.created_at) FROM accounts a "
+    "LEFT JOIN statistics s ON s.player_id = a.player_id AND s.name = ?2 WHERE a.player_id = ?1";
 // The page is cut from the ranking index alone; only its rows are joined with their accounts.
 constexpr const char* kLeaderboard =
     "SELECT s.player_id, a.display_name, s.value FROM (SELECT player_id, value, updated_seq FROM "
@@ -194,10 +211,13 @@ struct SqliteServerStore::Writer {
                          "session_id"),
           set_name(connection,
                    "UPDATE accounts SET display_name = ?2, name_key = ?3 WHERE player_id = ?1"),
+          drop_name_keys(connection, "DELETE FROM name_keys WHERE player_id = ?1"),
+          add_name_key(connection, "INSERT INTO name_keys(name_key, player_id) VALUES(?2, ?1)"),
           set_statistic(connection,
-                        "INSERT INTO statistics(player_id, name, value, updated_seq) "
-                        "VALUES(?1, ?2, ?3, ?4) ON CONFLICT(player_id, name) DO UPDATE SET "
-                        "value = excluded.value, updated_seq = excluded.updated_seq "
+                        "INSERT INTO statistics(player_id, name, value, updated_seq, updated_at) "
+                        "VALUES(?1, ?2, ?3, ?4, ?5) ON CONFLICT(player_id, name) DO UPDATE SET "
+                        "value = excluded.value, updated_seq = excluded.updated_seq, "
+                        "updated_at = excluded.updated_at "
                         "WHERE value <> excluded.value") {
         Statement last(connection, "SELECT coalesce(max(updated_seq), 0) FROM statistics");
         auto use = last.use();
@@ -242,6 +262,8 @@ struct SqliteServerStore::Writer {
     Statement trim_session;
     Statement sweep_sessions;
     Statement set_name;
+    Statement drop_name_keys;
+    Statement add_name_key;
     Statement set_statistic;
     int64_t next_update = 1;
     int logins_since_sweep = 0;
@@ -256,6 +278,7 @@ struct SqliteServerStore::Reader {
           find_account(connection, kFindAccount),
           find_session(connection, kFindSession),
           account(connection, kAccount),
+          posted_value(connection, kPostedValue),
           leaderboard(connection, kLeaderboard),
           leaderboard_place(connection, kLeaderboardPlace) {}
 
@@ -269,6 +292,7 @@ struct SqliteServerStore::Reader {
     Statement find_account;
     Statement find_session;
     Statement account;
+    Statement posted_value;
     Statement leaderboard;
     Statement leaderboard_place;
 };
@@ -583,14 +607,33 @@ std::optional<AccountRecord> SqliteServerStore::account(int64_t player_id) {
 }
 
 NameChange SqliteServerStore::set_display_name(int64_t player_id, std::string_view name,
-                                               std::string_view key) {
+                                               std::string_view key,
+                                               std::string_view unfolded_key) {
     std::lock_guard lock(writer_mutex_);
-    auto use = writer_->set_name.use();
-    use.bind(1, player_id).bind(2, name).bind(3, key);
+    Writer& w = *writer_;
     try {
-        use.step();
+        Transaction transaction(w.connection);
+        {
+            auto use = w.drop_name_keys.use();
+            use.bind(1, player_id);
+            use.step();
+        }
+        // Most names' two keys are one; it is kept once.
+        const std::string_view keys[] = {key, unfolded_key};
+        for (std::size_t i = 0; i < (key == unfolded_key ? 1u : 2u); ++i) {
+            auto use = w.add_name_key.use();
+            use.bind(1, player_id).bind(2, keys[i]);
+            use.step();
+        }
+        {
+            auto use = w.set_name.use();
+            use.bind(1, player_id).bind(2, name).bind(3, key);
+            use.step();
+        }
+        transaction.commit();
     } catch (const SqliteError& error) {
-        if (error.code() == SQLITE_CONSTRAINT_UNIQUE) {
+        if (error.code() == SQLITE_CONSTRAINT_UNIQUE ||
+            error.code() == SQLITE_CONSTRAINT_PRIMARYKEY) {
             return NameChange::Taken;
         }
         throw;
@@ -601,7 +644,19 @@ NameChange SqliteServerStore::set_display_name(int64_t player_id, std::string_vi
     return NameChange::Stored;
 }
 
-void SqliteServerStore::set_statistics(int64_t player_id, std::span<const StatisticValue> values) {
+std::optional<PostedValue> SqliteServerStore::posted_value(int64_t player_id,
+                                                           std::string_view statistic) {
+    auto lease = reader();
+    auto use = lease->posted_value.use();
+    use.bind(1, player_id).bind(2, statistic);
+    if (!use.step()) {
+        return std::nullopt;
+    }
+    return PostedValue{static_cast<int32_t>(use.column_int(0)), use.column_int(1)};
+}
+
+void SqliteServerStore::set_statistics(int64_t player_id, std::span<const StatisticValue> values,
+                                       int64_t now) {
     std::lock_guard lock(writer_mutex_);
     Writer& w = *writer_;
     Transaction transaction(w.connection);
@@ -610,7 +665,8 @@ void SqliteServerStore::set_statistics(int64_t player_id, std::span<const Statis
         use.bind(1, player_id)
             .bind(2, statistic.name)
             .bind(3, statistic.value)
-            .bind(4, w.next_update);
+            .bind(4, w.next_update)
+            .bind(5, now);
         use.step();
         ++w.next_update;
     }
@@ -661,6 +717,7 @@ void SqliteServerStore::import_players(std::size_t count,
     Statement insert(w.connection,
                      "INSERT INTO accounts(custom_id_hash, display_name, name_key, created_at) "
                      "VALUES(?1, ?2, ?3, 0) RETURNING player_id");
+    Statement insert_key(w.connection, "INSERT INTO name_keys(name_key, player_id) VALUES(?2, ?1)");
     // A million players' index pages fit in memory, so the import never spills pages mid-way.
     w.connection.exec("PRAGMA cache_size = -1048576");
     Transaction transaction(w.connection);
@@ -678,10 +735,15 @@ void SqliteServerStore::import_players(std::size_t count,
             use.step();
             player_id = use.column_int(0);
         }
+        if (player.display_name) {
+            auto use = insert_key.use();
+            use.bind(1, player_id).bind(2, player.name_key);
+            use.step();
+        }
         for (const StatisticValue& statistic : player.statistics) {
             auto use = w.set_statistic.use();
             use.bind(1, player_id).bind(2, statistic.name).bind(3, statistic.value);
-            use.bind(4, w.next_update++);
+            use.bind(4, w.next_update++).bind(5, int64_t{0});
             use.step();
         }
     }

@@ -40,9 +40,11 @@ class SqliteServerStore : public ServerStore {
                                           int64_t now) override;
     void end_session(int64_t session_id) override;
     std::optional<AccountRecord> account(int64_t player_id) override;
-    NameChange set_display_name(int64_t player_id, std::string_view name,
-                                std::string_view key) override;
-    void set_statistics(int64_t player_id, std::span<const StatisticValue> values) override;
+    NameChange set_display_name(int64_t player_id, std::string_view name, std::string_view key,
+                                std::string_view unfolded_key) override;
+    void set_statistics(int64_t player_id, std::span<const StatisticValue> values,
+                        int64_t now) override;
+    std::optional<PostedValue> posted_value(int64_t player_id, std::string_view statistic) override;
     std::vector<LeaderboardRow> leaderboard(std::string_view statistic, int64_t start,
                                             int max) override;
     std::optional<LeaderboardPlace> leaderboard_place(std::string_view statistic,

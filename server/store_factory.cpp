@@ -7,12 +7,14 @@
 
 namespace server {
 
-std::unique_ptr<ServerStore> open_store(const std::string& db, int connections) {
+std::unique_ptr<ServerStore> open_store(const std::string& db, int connections,
+                                        std::function<void(std::string_view)> log) {
     if (!is_postgres_conninfo(db)) {
         return std::make_unique<SqliteServerStore>(db);
     }
     try {
-        return std::make_unique<PgServerStore>(db, connections);
+        return std::make_unique<PgServerStore>(db, connections, PgServerStore::kTopMaxAge,
+                                               std::move(log));
     } catch (const std::exception& failure) {
         throw std::runtime_error(mask_password(failure.what(), db));
     }

@@ -54,6 +54,21 @@ const icu::Normalizer2& nfkc() {
     return *normalizer;
 }
 
+const icu::Normalizer2& nfd() {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* normalizer = icu::Normalizer2::getNFDInstance(status);
+    if (U_FAILURE(status) || normalizer == nullptr) {
+        throw std::runtime_error(std::string("ICU has no NFD data: ") + u_errorName(status));
+    }
+    return *normalizer;
+}
+
+// Characters that draw nothing at all yet are neither white space nor default-ignorable: a name
+// of them shows as an empty one.
+bool looks_blank(UChar32 c) {
+    return c == 0x2800;  // Braille pattern blank
+}
+
 // Why the character may not stand in a name, or null.
 const char* refusal_of(UChar32 c) {
     const auto category = static_cast<UCharCategory>(u_charType(c));
@@ -68,6 +83,15 @@ const char* refusal_of(UChar32 c) {
     }
     if (u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) {
         return "display_name must not hold invisible characters";
+    }
+    if (looks_blank(c)) {
+        return "display_name must not hold characters that show as blank";
+    }
+    if (category == U_PRIVATE_USE_CHAR) {
+        return "display_name must not hold private-use characters";
+    }
+    if (category == U_UNASSIGNED) {
+        return "display_name must not hold unassigned code points";
     }
     return nullptr;
 }
@@ -125,54 +149,81 @@ std::variant<DisplayName, std::string> NameRules::check(std::string_view raw) co
     }
     UErrorCode status = U_ZERO_ERROR;
     const icu::UnicodeString normal = nfkc().normalize(*text, status);
+    const icu::UnicodeString decomposed = nfd().normalize(normal, status);
     if (U_FAILURE(status)) {
-        throw std::runtime_error(std::string("NFKC failed: ") + u_errorName(status));
+        throw std::runtime_error(std::string("normalisation failed: ") + u_errorName(status));
     }
-    int marks = 0;
     for (int32_t i = 0; i < normal.length(); i = normal.moveIndex32(i, 1)) {
-        const UChar32 c = normal.char32At(i);
-        if (const char* refusal = refusal_of(c)) {
+        if (const char* refusal = refusal_of(normal.char32At(i))) {
             return std::string(refusal);
         }
-        marks = is_mark(c) ? marks + 1 : 0;
+    }
+    // Counted on the decomposed form: composing may fold a mark into its letter and hide it.
+    int marks = 0;
+    for (int32_t i = 0; i < decomposed.length(); i = decomposed.moveIndex32(i, 1)) {
+        marks = is_mark(decomposed.char32At(i)) ? marks + 1 : 0;
         if (marks > kMaxMarksPerLetter) {
             return std::string("display_name must not stack more than 2 marks on one letter");
         }
     }
-    int32_t begin = 0;
-    int32_t end = normal.length();
-    while (begin < end && u_isUWhiteSpace(normal.char32At(begin))) {
-        begin = normal.moveIndex32(begin, 1);
+    // Trimmed, and each run of white space inside made one space, so that names differing
+    // only in their spacing are one name.
+    icu::UnicodeString collapsed;
+    bool space = false;
+    for (int32_t i = 0; i < normal.length(); i = normal.moveIndex32(i, 1)) {
+        const UChar32 c = normal.char32At(i);
+        if (u_isUWhiteSpace(c)) {
+            space = !collapsed.isEmpty();
+            continue;
+        }
+        if (space) {
+            collapsed.append(static_cast<UChar>(0x20));
+            space = false;
+        }
+        collapsed.append(c);
     }
-    while (end > begin && u_isUWhiteSpace(normal.char32At(normal.moveIndex32(end, -1)))) {
-        end = normal.moveIndex32(end, -1);
-    }
-    if (begin == end) {
+    if (collapsed.isEmpty()) {
         return std::string("display_name must not be blank");
     }
-    const icu::UnicodeString trimmed = normal.tempSubStringBetween(begin, end);
-    const int32_t length = trimmed.countChar32();
+    if (is_mark(collapsed.char32At(0))) {
+        return std::string("display_name must not start with a combining mark");
+    }
+    const int32_t length = collapsed.countChar32();
     if (length < kMinName || length > kMaxName) {
         return std::string("display_name must be 3 to 25 characters once trimmed");
     }
-    const std::string name = to_utf8(trimmed);
-    return DisplayName{name, key(name)};
+    const std::string name = to_utf8(collapsed);
+    return DisplayName{name, key(name), unfolded_key(name)};
 }
 
-std::string NameRules::key(std::string_view name) const {
-    // Case is folded before the skeleton as well, so that letters whose capital and small forms
-    // have different look-alikes ("M" and "m", which looks like "rn") still meet.
-    icu::UnicodeString folded = from_utf8(name).value_or(icu::UnicodeString::fromUTF8(name));
-    folded.foldCase(U_FOLD_CASE_DEFAULT);
+namespace {
+
+// The case fold of the look-alike skeleton of `text`.
+std::string folded_skeleton(const USpoofChecker* spoof, const icu::UnicodeString& text) {
     UErrorCode status = U_ZERO_ERROR;
     icu::UnicodeString skeleton;
-    uspoof_getSkeletonUnicodeString(spoof_, 0, folded, skeleton, &status);
+    uspoof_getSkeletonUnicodeString(spoof, 0, text, skeleton, &status);
     if (U_FAILURE(status)) {
         throw std::runtime_error(std::string("ICU's look-alike skeleton failed: ") +
                                  u_errorName(status));
     }
     skeleton.foldCase(U_FOLD_CASE_DEFAULT);
     return to_utf8(skeleton);
+}
+
+}  // namespace
+
+std::string NameRules::key(std::string_view name) const {
+    // Case is folded before the skeleton as well, so that letters whose capital and small forms
+    // have different look-alikes ("M" and "m", which looks like "rn") still meet.
+    icu::UnicodeString folded = from_utf8(name).value_or(icu::UnicodeString::fromUTF8(name));
+    folded.foldCase(U_FOLD_CASE_DEFAULT);
+    return folded_skeleton(spoof_, folded);
+}
+
+std::string NameRules::unfolded_key(std::string_view name) const {
+    // Folding first would turn a capital I into an i, which no longer meets the l it looks like.
+    return folded_skeleton(spoof_, from_utf8(name).value_or(icu::UnicodeString::fromUTF8(name)));
 }
 
 }  // namespace server

@@ -1,6 +1,7 @@
 // Display names people can trust: invisible, reversed, stacked and look-alike names, old names.
 #include <sqlite3.h>
 
+#include <iterator>
 #include <string>
 
 #include "server/tickets.h"
@@ -94,6 +95,76 @@ TEST_P(StoreTest, HostileAndLookAlikeNames) {
               400);
 }
 
+TEST_P(StoreTest, LookAlikesAcrossCaseBlanksMarksAndSpacing) {
+    const char* taken[] = {"AliceA", "paypal", "Anna Lee", "Iris"};
+    for (std::size_t i = 0; i < std::size(taken); ++i) {
+        ASSERT_EQ(set_name(login("device-holder-" + std::to_string(i) + "x"), taken[i]).status, 200)
+            << taken[i];
+    }
+    const std::string sender = login("device-spaces-sender");
+    const struct {
+        const char* why;
+        std::string sent;
+        int status;
+        std::string reason_or_stored;
+    } cases[] = {
+        {"capital I for l", "AIiceA", 409, ""},
+        {"capital I for l at the end", "paypaI", 409, ""},
+        {"small l for capital I", "lris", 409, ""},
+        {"another case still", "iRIS", 409, ""},
+        {"three Braille blanks", "\xe2\xa0\x80\xe2\xa0\x80\xe2\xa0\x80", 400,
+         "display_name must not hold characters that show as blank"},
+        {"a Braille blank inside", "Ann\xe2\xa0\x80Lee", 400,
+         "display_name must not hold characters that show as blank"},
+        {"starts with a mark",
+         "\xcc\x81"
+         "Bea",
+         400, "display_name must not start with a combining mark"},
+        {"starts with a mark after a space",
+         " \xcc\x81"
+         "Bea",
+         400, "display_name must not start with a combining mark"},
+        {"unassigned code point", "Kim\xf2\x9f\xbf\xbf", 400,
+         "display_name must not hold unassigned code points"},
+        {"unassigned in the BMP", "Kim\xe0\xb8\x80", 400,
+         "display_name must not hold unassigned code points"},
+        {"private use", "Kim\xee\x80\x80", 400,
+         "display_name must not hold private-use characters"},
+        {"private use, plane 15", "Kim\xf3\xb0\x80\x80", 400,
+         "display_name must not hold private-use characters"},
+        // Dot below and circumflex compose with the a into one letter, which hides them.
+        {"four marks of which two compose", "xa\xcc\xa3\xcc\x82\xcc\x81\xcc\x81y", 400,
+         "display_name must not stack more than 2 marks on one letter"},
+        {"two marks that compose", "xa\xcc\xa3\xcc\x82y", 200,
+         "x\xe1\xba\xad"
+         "y"},
+        {"a double space inside a taken name", "Anna  Lee", 409, ""},
+        {"a no-break space inside a taken name", "Anna\xc2\xa0Lee", 409, ""},
+        {"an ideographic space inside a taken name", "Anna\xe3\x80\x80Lee", 409, ""},
+        {"spacing collapsed when stored", " Bo \xc2\xa0  Ek ", 200, "Bo Ek"},
+        {"one space is no longer the only spelling",
+         "Bo\xe2\x80\x83\xe2\x80\x83"
+         "Ek",
+         200, "Bo Ek"},
+    };
+    for (const auto& c : cases) {
+        const Reply reply = set_name(sender, c.sent);
+        EXPECT_EQ(reply.status, c.status) << c.why << ": " << reply.body;
+        if (c.status == 200) {
+            EXPECT_EQ(reply.value["display_name"], c.reason_or_stored) << c.why;
+        } else if (c.status == 400) {
+            EXPECT_EQ(reply.value["message"], c.reason_or_stored) << c.why;
+        }
+    }
+    // What is refused or taken leaves the holder's name and the sender's last one as they were.
+    EXPECT_EQ(get("/api/v1/account", sender).value["display_name"], "Bo Ek");
+    const std::string other = login("device-spaces-other");
+    EXPECT_EQ(set_name(other, "Bo  Ek").status, 409);
+    // A player may take back a spelling of its own name.
+    EXPECT_EQ(set_name(sender, "BO EK").status, 200);
+    EXPECT_EQ(set_name(sender, "Bo Ek").status, 200);
+}
+
 // A database as the server wrote it before names were keyed by their look-alike skeleton.
 void write_old_database(const std::string& path) {
     sqlite3* db = nullptr;
@@ -177,7 +248,7 @@ TEST_F(ServerTest, NamesStoredBeforeTheLookAlikeRulesKeepWorking) {
     }
     // The old names hold their new keys: a look-alike of any of them is refused.
     const std::string newcomer = login("device-new-00001");
-    for (const char* look_alike : {"MARIE", "rnarie",
+    for (const char* look_alike : {"MARIE", "rnarie", "MarIe",
                                    "\xef\xbc\xba"
                                    "ed",
                                    "zED"}) {

@@ -58,17 +58,17 @@ TEST_F(PostgresStore, AKeptTopFollowsWritesHereAtOnceAndElsewhereWithinItsAge) {
     const server::StatisticValue low[] = {{"TownRank", 10}};
     const server::StatisticValue high[] = {{"TownRank", 20}};
     const server::StatisticValue top[] = {{"TownRank", 30}};
-    here->set_statistics(ann, high);
-    here->set_statistics(bob, low);
+    here->set_statistics(ann, high, 0);
+    here->set_statistics(bob, low, 0);
     EXPECT_EQ(order(*here), (std::vector<int64_t>{ann, bob}));
     EXPECT_EQ(order(*there), (std::vector<int64_t>{ann, bob}));
     // The other store kept its top during that read, so no later than now.
     const auto kept_at = std::chrono::steady_clock::now();
 
     // Through this store: seen by the very next read.
-    here->set_statistics(bob, top);
+    here->set_statistics(bob, top, 0);
     EXPECT_EQ(order(*here), (std::vector<int64_t>{bob, ann}));
-    here->set_display_name(ann, "Ann", "ann");
+    here->set_display_name(ann, "Ann", "ann", "ann");
     EXPECT_EQ(here->leaderboard("TownRank", 1, 1).at(0).display_name, "Ann");
 
     // Through the other store: its kept top may lag, but a read begun once the age has passed
@@ -95,7 +95,7 @@ TEST_F(PostgresStore, AKeptTopFollowsWritesHereAtOnceAndElsewhereWithinItsAge) {
 
     // Pages past the kept rows are read from the database every time.
     const int64_t cy = player(*there, 3);
-    there->set_statistics(cy, low);
+    there->set_statistics(cy, low, 0);
     EXPECT_EQ(here->leaderboard("TownRank", 2, 99).at(0).player_id, cy);
 }
 

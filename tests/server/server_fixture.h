@@ -232,6 +232,11 @@ class ServerTest : public ::testing::Test {
         options_.logins_per_minute = 0;
         options_.writes_per_minute = 0;
         options_.reads_per_minute = 0;
+        // Their players post whatever values the test needs at once; the test of how fast a
+        // value may rise sets the bound back to the server's own.
+        for (server::DeclaredStatistic& statistic : options_.statistics) {
+            statistic.max_rise_per_hour = 0;
+        }
         start();
     }
 
