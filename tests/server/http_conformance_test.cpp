@@ -97,8 +97,9 @@ TEST_F(ServerTest, AnAbsoluteFormTargetIsServedAsItsPath) {
         {"http://game.example/healthz", 200},
         {"HTTP://127.0.0.1:8080/TimeData/GetTime.php", 200},
         {"https://game.example/api/v1/leaderboard?statistic=TownRank", 200},
-        {"http://game.example?statistic=TownRank", 404},
-        {"http://game.example", 404},
+        // No path is the root: the public leaderboard page.
+        {"http://game.example?page=1", 200},
+        {"http://game.example", 200},
         {"http://game.example/api/v1/nothing", 404},
     };
     for (const auto& c : cases) {
