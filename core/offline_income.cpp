@@ -46,6 +46,11 @@ float offline_factor() {
     return Manager_PowerUps::m_Instance->m_PowerOfflineIncome.m_Value;
 }
 
+// The goods made while away follow the Offline Goods power-up, which the player buys for them.
+float offline_goods_factor() {
+    return Manager_PowerUps::m_Instance->m_PowerOfflineProduce.m_Value;
+}
+
 }  // namespace
 
 // Every frame until it has acted once: the login first, then, for a returning player, the
@@ -153,7 +158,7 @@ int Manager_GameManager::f_CaclculateMoney(int p_LotsIndex) const {
 void Manager_GameManager::f_UpdateProducedItems(int p_Index, int p_LotIndex) {
     const GameObject_PlayingLot& lot = *m_LotsList.at(static_cast<std::size_t>(p_LotIndex));
     const float s = static_cast<float>(Manager_TimeStamp::m_OfflineSecond);
-    const int32_t goods = cut(s / lot.m_MaxProduceTime * offline_factor() / 20.0f);
+    const int32_t goods = cut(s / lot.m_MaxProduceTime * offline_goods_factor() / 20.0f);
     const auto k = static_cast<std::size_t>(p_Index);
     m_ItemProduced.at(k).m_Amount += goods;
     t_ProductionEarn.at(k) += goods;

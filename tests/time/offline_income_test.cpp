@@ -111,6 +111,7 @@ TEST_F(OfflineIncome, AnHourAwayPaysEveryShopForItsShoppersAndGoods) {
 TEST_F(OfflineIncome, TheScaledSpendIsCutToAWholeNumberFirst) {
     mini::MiniTownConfig config = hour_config();
     config.powerups.offline_income.value = 1.5f;
+    config.powerups.offline_produce.value = 1.5f;
     config.buildings[kFood].levels[0].minimum_spend = 15;
     saved_street(prefs, {{0, kFood}}, config);
     PlayFab_MainLogin::m_LoggedIn = true;
@@ -120,6 +121,32 @@ TEST_F(OfflineIncome, TheScaledSpendIsCutToAWholeNumberFirst) {
     EXPECT_EQ(away.town.gm->f_CaclculateMoney(0), 158);
     EXPECT_EQ(away.town.gm->m_PlayerMoney, 1000 + 158);
     EXPECT_EQ(away.goods(kFood), 9);
+}
+
+// Offline Income scales the money alone and Offline Goods the goods alone: a player who buys
+// the goods power-up gets more goods and no more money, and the other way round.
+TEST_F(OfflineIncome, OfflineGoodsScalesTheGoodsAndOfflineIncomeTheMoney) {
+    struct Case {
+        float income;
+        float goods;
+        double money;
+        int food;
+    };
+    // An hour away at a food store: 360 shoppers × 20 × income / 50, 120 goods × goods / 20.
+    for (const Case c :
+         {Case{1, 1, 144, 6}, Case{1, 2.5f, 144, 15}, Case{3, 1, 432, 6}, Case{2, 3, 288, 18}}) {
+        mini::MiniTownConfig config = hour_config();
+        config.powerups.offline_income.value = c.income;
+        config.powerups.offline_produce.value = c.goods;
+        MemoryPrefs store;
+        saved_street(store, {{0, kFood}}, config);
+        PlayFab_MainLogin::m_LoggedIn = true;
+        AwayTown away(store, config);
+        away.start("11:00:00");
+        EXPECT_EQ(away.town.gm->m_PlayerMoney, 1000 + c.money) << c.income << " " << c.goods;
+        EXPECT_EQ(away.goods(kFood), c.food) << c.income << " " << c.goods;
+        fresh_process();
+    }
 }
 
 TEST_F(OfflineIncome, ThePanelShowsTheTotalAndOnlyTheGoodsEarned) {
