@@ -121,6 +121,22 @@ std::optional<std::pair<int, int>> partner_pair(const Street& s) {
     return std::nullopt;
 }
 
+// The naive player's partners: the first two top-level shops, in lot order, that make something.
+std::optional<std::pair<int, int>> first_partners(const Street& s) {
+    for (std::size_t a = 0; a < s.names.size(); ++a) {
+        if (s.levels[a] <= 0 || s.levels[a] != max_level(s.names[a])) {
+            continue;
+        }
+        for (std::size_t b = a + 1; b < s.names.size(); ++b) {
+            if (s.levels[b] > 0 && s.levels[b] == max_level(s.names[b]) &&
+                !town_rules::combined_kind(s.names[a], s.names[b]).empty()) {
+                return std::pair{static_cast<int>(a), static_cast<int>(b)};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 void claim_orders(BotTown& town, LookResult& out) {
     engine::GameObject* badge = town.find("MissionsBadge");
     if (badge == nullptr || !town.tap("MissionsButton")) {
@@ -139,11 +155,14 @@ void claim_orders(BotTown& town, LookResult& out) {
     town.tap("MissionsClose");
 }
 
-void join_shops(BotTown& town, LookResult& out, const std::function<void()>& after_tap) {
+void join_shops(BotTown& town, BotPlayer player, LookResult& out,
+                const std::function<void()>& after_tap) {
     for (;;) {
         const Street s = street();
         const auto pair = equal_pair(s);
-        const auto partners = pair ? std::nullopt : partner_pair(s);
+        const auto partners = pair                             ? std::nullopt
+                              : player == BotPlayer::Attentive ? partner_pair(s)
+                                                               : first_partners(s);
         if (!pair && !partners) {
             return;
         }
@@ -166,7 +185,7 @@ struct Offer {
     const char* row = nullptr;  // else a power-up row
 };
 
-std::optional<Offer> cheapest_offer() {
+std::optional<Offer> cheapest_offer(BotPlayer player) {
     const Manager_GameManager& gm = *Manager_GameManager::m_Instance;
     const Manager_PowerUps& p = *Manager_PowerUps::m_Instance;
     std::optional<Offer> best;
@@ -181,7 +200,7 @@ std::optional<Offer> cheapest_offer() {
     if (empty_lot(s)) {
         const std::vector<c_Building>& kinds = Class_Buildings::m_Instance->m_BuildingList;
         for (int k = 0; k < 3; ++k) {
-            if (top_shop(s, kinds.at(k).m_BuildingName) < 0) {
+            if (player == BotPlayer::Naive || top_shop(s, kinds.at(k).m_BuildingName) < 0) {
                 consider({gm.m_LotPrices.at(k).m_LotPrice, k, nullptr});
             }
         }
@@ -194,6 +213,10 @@ std::optional<Offer> cheapest_offer() {
     row(p.m_PowerSpawn, "PowerUpSpawn");
     row(p.m_PowerProduce, "PowerUpProduce");
     row(p.m_PowerMissionReward, "PowerUpMissionReward");
+    if (player == BotPlayer::Naive) {
+        row(p.m_PowerOfflineIncome, "PowerUpOfflineIncome");
+        row(p.m_PowerOfflineProduce, "PowerUpOfflineProduce");
+    }
     const char* discounts[] = {"PowerUpDiscount0", "PowerUpDiscount1", "PowerUpDiscount2"};
     const char* level_ups[] = {"PowerUpBuildingLevelUp0", "PowerUpBuildingLevelUp1",
                                "PowerUpBuildingLevelUp2"};
@@ -217,10 +240,10 @@ bool buy_powerup(BotTown& town, const char* row_name) {
     return tapped;
 }
 
-void buy(BotTown& town, LookResult& out, const std::function<void()>& after_tap) {
+void buy(BotTown& town, BotPlayer player, LookResult& out, const std::function<void()>& after_tap) {
     Manager_GameManager& gm = *Manager_GameManager::m_Instance;
     for (;;) {
-        const std::optional<Offer> offer = cheapest_offer();
+        const std::optional<Offer> offer = cheapest_offer(player);
         if (!offer || gm.m_PlayerMoney < offer->price) {
             return;
         }
@@ -235,16 +258,16 @@ void buy(BotTown& town, LookResult& out, const std::function<void()>& after_tap)
         (offer->row != nullptr ? out.powerups_bought : out.shops_bought) += 1;
         after_tap();
         // A level-up lifts standing shops; a new shop may have a partner already.
-        join_shops(town, out, after_tap);
+        join_shops(town, player, out, after_tap);
     }
 }
 
 }  // namespace
 
-LookResult look_and_tap(BotTown& town, const std::function<void()>& after_tap) {
+LookResult look_and_tap(BotTown& town, BotPlayer player, const std::function<void()>& after_tap) {
     LookResult out;
     claim_orders(town, out);
-    join_shops(town, out, after_tap);
-    buy(town, out, after_tap);
+    join_shops(town, player, out, after_tap);
+    buy(town, player, out, after_tap);
     return out;
 }

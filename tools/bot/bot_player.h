@@ -6,6 +6,10 @@
 
 #include "tools/bot/bot_town.h"
 
+// Who plays: the attentive player of the pace tables, or a naive one who buys the cheapest shop
+// or power-up there is and combines the first two top-level shops that make something.
+enum class BotPlayer { Attentive, Naive };
+
 // What one look at the town did.
 struct LookResult {
     int shops_bought = 0;
@@ -21,4 +25,4 @@ struct LookResult {
 // then buys the cheapest useful shop or power-up while the money allows. Power-ups for time
 // away are of no use to a player who never leaves, and are not bought. `after_tap` runs after
 // every tap that changed the street, so that a shop merged on in the same look is still seen.
-LookResult look_and_tap(BotTown& town, const std::function<void()>& after_tap);
+LookResult look_and_tap(BotTown& town, BotPlayer player, const std::function<void()>& after_tap);

@@ -29,14 +29,18 @@ struct Options {
     // A text whose milestone rows the game's pace must keep to, such as data/README.md.
     std::string check;
     double tolerance = 0.2;
+    BotPlayer player = BotPlayer::Attentive;
 };
 
 const char* kUsage =
     "usage: shopstreet-bot [--minutes N] [--seed N] [--look SECONDS] [--every MINUTES]\n"
     "                      [--frame SECONDS] [--data DIR] [--check FILE] [--tolerance F]\n"
-    "Plays the town from DIR/*.json for N minutes of game time (30) and prints the first shop\n"
-    "of each kind and level and the money and income over time. With --check, fails when a\n"
-    "milestone of those minutes is more than F (0.2) off the time FILE quotes for it.\n";
+    "                      [--player attentive|naive]\n"
+    "Plays the town from DIR/*.json for N minutes of game time (30, at most 6000) and prints\n"
+    "the first shop of each kind and level, the money and income over time and, last, the pace\n"
+    "over the whole game. With --check, fails when a milestone of those minutes is more than F\n"
+    "(0.2) off the time FILE quotes for it. The naive player buys the cheapest shop or power-up\n"
+    "and combines the first pair that fits.\n";
 
 bool number(const std::string& text, double low, double high, double& out) {
     std::istringstream in(text);
@@ -59,14 +63,14 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
         double n = 0;
         bool ok = true;
         if (flag == "--minutes") {
-            ok = number(value, 1, 24 * 60, o.minutes);
+            ok = number(value, 1, 100 * 60, o.minutes);
         } else if (flag == "--seed") {
             ok = number(value, 0, 1e15, n) && n == static_cast<double>(static_cast<uint64_t>(n));
             o.seed = static_cast<uint64_t>(n);
         } else if (flag == "--look") {
             ok = number(value, 0.1, 600, o.look);
         } else if (flag == "--every") {
-            ok = number(value, 1, 24 * 60, o.every);
+            ok = number(value, 1, 100 * 60, o.every);
         } else if (flag == "--frame") {
             ok = number(value, 0.001, 0.5, n);
             o.frame = static_cast<float>(n);
@@ -74,6 +78,9 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
             o.data = value;
         } else if (flag == "--check") {
             o.check = value;
+        } else if (flag == "--player") {
+            ok = value == "attentive" || value == "naive";
+            o.player = value == "naive" ? BotPlayer::Naive : BotPlayer::Attentive;
         } else if (flag == "--tolerance") {
             ok = number(value, 0, 10, o.tolerance);
         } else {
@@ -164,6 +171,7 @@ int main(int argc, char** argv) {
     rows << "| Game time | Money | Income per minute | Shops bought | Power-up levels | Orders "
             "claimed | Purchases per hour | Shop prices |\n|---|---|---|---|---|---|---|---|\n";
     PaceLog pace;
+    PaceWatch watch;
     const Manager_GameManager& gm = *Manager_GameManager::m_Instance;
     Totals totals;
     Totals at_last_row;
@@ -171,9 +179,18 @@ int main(int argc, char** argv) {
     double last_row = 0;
     while (town.seconds() < end) {
         const double money_before = gm.m_PlayerMoney;
-        const auto observe = [&] { pace.observe(town.seconds(), gm.m_LotName, gm.m_LotLevels); };
+        const auto observe = [&] {
+            const std::size_t known = pace.milestones().size();
+            pace.observe(town.seconds(), gm.m_LotName, gm.m_LotLevels);
+            if (pace.milestones().size() > known) {
+                watch.goal(town.seconds());
+            }
+        };
         observe();
-        const LookResult looked = look_and_tap(town, observe);
+        const LookResult looked = look_and_tap(town, o.player, observe);
+        if (looked.shops_bought + looked.powerups_bought > 0) {
+            watch.purchase(town.seconds());
+        }
         totals.purchases += looked.shops_bought + looked.powerups_bought;
         totals.claims += looked.claims;
         totals.earned += gm.m_PlayerMoney - money_before + looked.spent;
@@ -199,6 +216,7 @@ int main(int argc, char** argv) {
     }
     std::cout << "\n" << rows.str();
     if (o.check.empty()) {
+        std::cout << "\n" << watch.summary(end) << "\n";
         return 0;
     }
     const std::vector<std::string> moves =
@@ -210,5 +228,6 @@ int main(int argc, char** argv) {
     std::cout << "checked against " << o.check << ": " << moves.size()
               << " milestones of the first " << o.minutes << " minutes moved by more than "
               << o.tolerance * 100 << "%\n";
+    std::cout << watch.summary(end) << "\n";
     return moves.empty() ? 0 : 1;
 }
