@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/manager_gamemanager.h"
+#include "core/manager_street.h"
 #include "core/number_format.h"
 #include "core/prefs_encoding.h"
 #include "lots/gameobject_playinglot.h"
@@ -152,13 +153,15 @@ int Manager_GameManager::f_CaclculateMoney(int p_LotsIndex) const {
     const double scaled_spend = lot.m_MinimumSpend * static_cast<double>(offline_factor());
     const int32_t w = cut(scaled_spend);
     const float s = static_cast<float>(Manager_TimeStamp::m_OfflineSecond);
-    return cut(s / lot.m_MaxSpawnTime * static_cast<float>(w) / 50.0f);
+    const int32_t money = cut(s / lot.m_MaxSpawnTime * static_cast<float>(w) / 50.0f);
+    return cut(money * Manager_Street::f_NightFactor());
 }
 
 void Manager_GameManager::f_UpdateProducedItems(int p_Index, int p_LotIndex) {
     const GameObject_PlayingLot& lot = *m_LotsList.at(static_cast<std::size_t>(p_LotIndex));
     const float s = static_cast<float>(Manager_TimeStamp::m_OfflineSecond);
-    const int32_t goods = cut(s / lot.m_MaxProduceTime * offline_goods_factor() / 20.0f);
+    const int32_t goods = cut(cut(s / lot.m_MaxProduceTime * offline_goods_factor() / 20.0f) *
+                              Manager_Street::f_NightFactor());
     const auto k = static_cast<std::size_t>(p_Index);
     m_ItemProduced.at(k).m_Amount += goods;
     t_ProductionEarn.at(k) += goods;

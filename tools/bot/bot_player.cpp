@@ -1,11 +1,14 @@
 // The bot's choices, made from what the town shows and carried out by taps.
 #include "tools/bot/bot_player.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/manager_gamemanager.h"
+#include "core/manager_street.h"
 #include "core/town_rules.h"
 #include "lots/class_buildings.h"
 #include "lots/gameobject_playinglot.h"
@@ -14,6 +17,9 @@
 #include "powerups/manager_powerups.h"
 
 namespace {
+
+// The share of its best rate at which a street's reputation has passed its peak.
+constexpr double kPastBest = 0.9;
 
 struct Street {
     std::vector<std::string> names;
@@ -262,12 +268,83 @@ void buy(BotTown& town, BotPlayer player, LookResult& out, const std::function<v
     }
 }
 
+void buy_perks(BotTown& town, LookResult& out) {
+    for (;;) {
+        const Manager_Street& street = *Manager_Street::m_Instance;
+        int cheapest = -1;
+        int price = 0;
+        for (std::size_t k = 0; k < street.m_Perks.size(); ++k) {
+            const c_Perk& perk = street.m_Perks[k];
+            if (perk.m_Level < perk.f_MaxLevel()) {
+                const int cost = perk.m_Costs[static_cast<std::size_t>(perk.m_Level)];
+                if (cheapest < 0 || cost < price) {
+                    cheapest = static_cast<int>(k);
+                    price = cost;
+                }
+            }
+        }
+        if (cheapest < 0 || price > street.f_Balance() || !town.tap("StreetButton")) {
+            return;
+        }
+        town.frame();
+        const int before = street.f_Balance();
+        engine::GameObject* row = town.find("PerkRow" + std::to_string(cheapest));
+        const bool tapped = row != nullptr && town.tap(row->find_child("Buy"));
+        town.tap("StreetClose");
+        if (!tapped || street.f_Balance() >= before) {
+            return;
+        }
+        out.perks_bought += 1;
+    }
+}
+
+// Reputation multiplies income, so a move is worth most when the share by which it would raise
+// the income bonus, per hour of this street, stops rising: from then on a new street grows the
+// bonus faster than this one.
+bool wants_move(BotTown& town, BotPlayer player, BotMemory& memory) {
+    const Manager_Street& street = *Manager_Street::m_Instance;
+    if (!street.f_CanMove()) {
+        return false;
+    }
+    if (player == BotPlayer::Naive) {
+        return true;
+    }
+    const double hours = (town.seconds() - memory.street_opened) / 3600;
+    const double after = 1 + street.m_IncomePerPoint * (street.m_Reputation + street.f_MoveGain());
+    const double rate = hours > 0 ? std::log(after / street.f_IncomeFactor()) / hours : 0;
+    memory.best_rate = std::max(memory.best_rate, rate);
+    return rate < memory.best_rate * kPastBest;
+}
+
+bool move_street(BotTown& town) {
+    if (!town.tap("StreetButton")) {
+        return false;
+    }
+    town.frame();
+    const bool asked = town.tap("MoveButton");
+    town.frame();
+    if (!asked || !town.tap("MoveYes")) {
+        town.tap("MoveNo");
+        town.tap("StreetClose");
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-LookResult look_and_tap(BotTown& town, BotPlayer player, const std::function<void()>& after_tap) {
+LookResult look_and_tap(BotTown& town, BotPlayer player, BotMemory& memory,
+                        const std::function<void()>& after_tap) {
     LookResult out;
     claim_orders(town, out);
     join_shops(town, player, out, after_tap);
     buy(town, player, out, after_tap);
+    if (Manager_Street::m_Instance) {
+        buy_perks(town, out);
+        if (wants_move(town, player, memory) && move_street(town)) {
+            out.moved = true;
+            memory = BotMemory{town.seconds(), 0};
+        }
+    }
     return out;
 }

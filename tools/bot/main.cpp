@@ -10,7 +10,12 @@
 #include <vector>
 
 #include "core/manager_gamemanager.h"
+#include "core/manager_street.h"
+#include "lots/gameobject_playinglot.h"
+#include "missions/gameobject_missionslot.h"
+#include "missions/manager_mission.h"
 #include "powerups/manager_powerups.h"
+#include "time/manager_timestamp.h"
 #include "tools/bot/bot_pace.h"
 #include "tools/bot/bot_player.h"
 #include "tools/bot/bot_town.h"
@@ -124,6 +129,53 @@ int powerup_levels() {
     return out;
 }
 
+// The reputation earned and the perk levels held, "12 | 1 / 2 / 0".
+std::string street_text() {
+    const Manager_Street* street = Manager_Street::m_Instance;
+    if (!street) {
+        return "0 | 0";
+    }
+    std::string levels;
+    for (const c_Perk& perk : street->m_Perks) {
+        levels += (levels.empty() ? "" : " / ") + std::to_string(perk.m_Level);
+    }
+    return std::to_string(street->m_Reputation) + " | " + levels;
+}
+
+// The most an open order pays.
+double best_order() {
+    double out = 0;
+    const engine::GameObject& list = *Manager_Mission::m_Instace->m_MissionContainer;
+    for (std::size_t i = 0; i < list.child_count(); ++i) {
+        const auto* slot = list.child(i)->get<GameObject_MissionSlot>();
+        if (slot != nullptr && list.child(i)->active_self()) {
+            out = std::max(out, static_cast<double>(slot->f_RewardToPay()));
+        }
+    }
+    return out;
+}
+
+// What eight hours away would pay the street as it stands, by the game's own payout.
+double night_pay() {
+    const Manager_GameManager& gm = *Manager_GameManager::m_Instance;
+    const int32_t away = Manager_TimeStamp::m_OfflineSecond;
+    Manager_TimeStamp::m_OfflineSecond = 8 * 3600;
+    double out = 0;
+    for (std::size_t i = 0; i < gm.m_LotsList.size(); ++i) {
+        if (gm.m_LotsList[i]->m_LotName != "Lot") {
+            out += gm.f_CaclculateMoney(static_cast<int>(i));
+        }
+    }
+    Manager_TimeStamp::m_OfflineSecond = away;
+    return out;
+}
+
+std::string minutes_text(double minutes) {
+    char out[32];
+    std::snprintf(out, sizeof out, "%.1f", std::isfinite(minutes) ? minutes : 0.0);
+    return out;
+}
+
 struct Totals {
     double earned = 0;
     int purchases = 0;
@@ -169,15 +221,20 @@ int main(int argc, char** argv) {
               << " s\n\n";
     std::ostringstream rows;
     rows << "| Game time | Money | Income per minute | Shops bought | Power-up levels | Orders "
-            "claimed | Purchases per hour | Shop prices |\n|---|---|---|---|---|---|---|---|\n";
+            "claimed | Purchases per hour | Shop prices | Reputation | Perk levels | Best order "
+            "(min) | 8-hour night (min) |\n|---|---|---|---|---|---|---|---|---|---|---|---|\n";
     PaceLog pace;
     PaceWatch watch;
-    const Manager_GameManager& gm = *Manager_GameManager::m_Instance;
+    BotMemory memory;
+    std::vector<bool> perk_seen;
+    std::ostringstream street_moves;
     Totals totals;
     Totals at_last_row;
     double next_row = every;
     double last_row = 0;
     while (town.seconds() < end) {
+        // A move builds the town anew: its managers are looked up at every turn.
+        const Manager_GameManager& gm = *Manager_GameManager::m_Instance;
         const double money_before = gm.m_PlayerMoney;
         const auto observe = [&] {
             const std::size_t known = pace.milestones().size();
@@ -187,24 +244,44 @@ int main(int argc, char** argv) {
             }
         };
         observe();
-        const LookResult looked = look_and_tap(town, o.player, observe);
-        if (looked.shops_bought + looked.powerups_bought > 0) {
+        const LookResult looked = look_and_tap(town, o.player, memory, observe);
+        if (looked.shops_bought + looked.powerups_bought + looked.perks_bought > 0) {
             watch.purchase(town.seconds());
+        }
+        if (const Manager_Street* street = Manager_Street::m_Instance) {
+            perk_seen.resize(street->m_Perks.size());
+            for (std::size_t k = 0; k < street->m_Perks.size(); ++k) {
+                if (!perk_seen[k] && street->m_Perks[k].m_Level > 0) {
+                    perk_seen[k] = true;
+                    watch.goal(town.seconds());
+                }
+            }
         }
         totals.purchases += looked.shops_bought + looked.powerups_bought;
         totals.claims += looked.claims;
         totals.earned += gm.m_PlayerMoney - money_before + looked.spent;
+        if (looked.moved) {
+            const Manager_Street& street = *Manager_Street::m_Instance;
+            street_moves << "| " << clock_text(town.seconds()) << " | " << street.m_Moves + 1
+                         << " | " << street.m_Reputation + street.f_MoveGain() << " |\n";
+            watch.move(town.seconds());
+            town.play(o.look);
+            continue;
+        }
         const double money_after = gm.m_PlayerMoney;
         town.play(o.look);
         totals.earned += gm.m_PlayerMoney - money_after;
         if (town.seconds() + 1e-6 >= next_row) {
             const double minutes = (town.seconds() - last_row) / 60;
+            const double income = (totals.earned - at_last_row.earned) / minutes;
             last_row = town.seconds();
             rows << "| " << clock_text(next_row) << " | " << coins(gm.m_PlayerMoney) << " | "
-                 << coins((totals.earned - at_last_row.earned) / minutes) << " | "
-                 << gm.f_LoadShopsBought() << " | " << powerup_levels() << " | " << totals.claims
-                 << " | " << std::lround((totals.purchases - at_last_row.purchases) / minutes * 60)
-                 << " | " << shop_prices() << " |\n";
+                 << coins(income) << " | " << gm.f_LoadShopsBought() << " | " << powerup_levels()
+                 << " | " << totals.claims << " | "
+                 << std::lround((totals.purchases - at_last_row.purchases) / minutes * 60) << " | "
+                 << shop_prices() << " | " << street_text() << " | "
+                 << minutes_text(best_order() / income) << " | "
+                 << minutes_text(night_pay() / income) << " |\n";
             at_last_row = totals;
             next_row += every;
         }
@@ -215,6 +292,9 @@ int main(int argc, char** argv) {
         std::cout << "| " << m.name << " | " << clock_text(m.seconds) << " |\n";
     }
     std::cout << "\n" << rows.str();
+    if (!street_moves.str().empty()) {
+        std::cout << "\n| Move | Street | Reputation |\n|---|---|---|\n" << street_moves.str();
+    }
     if (o.check.empty()) {
         std::cout << "\n" << watch.summary(end) << "\n";
         return 0;
