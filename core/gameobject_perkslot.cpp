@@ -19,7 +19,7 @@ void GameObject_PerkSlot::update() {
     // The row tells what the next level gives, or what the last one gave.
     const std::size_t shown = static_cast<std::size_t>(at_max ? perk.m_Level - 1 : perk.m_Level);
     m_Description->text = perk.m_Prefix + general_double(perk.m_Values.at(shown)) + perk.m_Postfix;
-    m_Price->text = at_max ? "Maximized" : format_0(cost);
+    m_Price->text = at_max ? "Maximized" : format_0(cost) + " rep.";
     m_Buy->interactable = !at_max && cost <= street->f_Balance();
 }
 

@@ -41,6 +41,8 @@ class Manager_Street : public engine::ComponentBase<Manager_Street> {
     // more coins than the one before, so that moving again at once earns nothing.
     double m_CoinsPerPoint = 1;
     double m_GainPower = 0.5;
+    // The shop kind whose first shop on a street lets the player leave it.
+    std::string m_MoveFrom = "Mall";
     // The coins a fresh street opens with, before the Head Start perk.
     double m_StartingMoney = 0;
 
@@ -87,7 +89,7 @@ class Manager_Street : public engine::ComponentBase<Manager_Street> {
     int f_Balance() const { return m_Reputation - m_ReputationSpent; }
     // The reputation a move now would earn.
     int f_MoveGain() const;
-    // A street with a mall that has earned at least one point may be left.
+    // A street with a shop of m_MoveFrom that has earned at least one point may be left.
     bool f_CanMove() const;
     // What the confirmation says is kept and left behind.
     std::string f_ConfirmText() const;

@@ -89,7 +89,7 @@ int Manager_Street::f_MoveGain() const {
 bool Manager_Street::f_CanMove() const {
     const Manager_GameManager* gm = Manager_GameManager::m_Instance;
     return gm && f_MoveGain() >= 1 &&
-           std::find(gm->m_LotName.begin(), gm->m_LotName.end(), "Mall") != gm->m_LotName.end();
+           std::find(gm->m_LotName.begin(), gm->m_LotName.end(), m_MoveFrom) != gm->m_LotName.end();
 }
 
 std::string Manager_Street::f_ConfirmText() const {

@@ -49,10 +49,11 @@ PerkData read_perk(const DataReader& in, const json& root, const char* key) {
 
 }  // namespace
 
-StreetData read_perks(const DataReader& in, const json& root) {
+StreetData read_perks(const DataReader& in, const json& root,
+                      const std::vector<BuildingKindData>& buildings) {
     in.object(root, "");
     in.only_fields(root, "",
-                   {"income_per_point", "coins_per_point", "gain_power", "head_start",
+                   {"income_per_point", "coins_per_point", "gain_power", "move_from", "head_start",
                     "night_shift", "regulars"});
     StreetData s;
     s.income_per_point = in.number(root, "", "income_per_point");
@@ -64,6 +65,12 @@ StreetData read_perks(const DataReader& in, const json& root) {
     s.gain_power = in.number(root, "", "gain_power");
     // Below 1, each coin of a street adds less than the one before: a move is always a choice.
     in.require(s.gain_power > 0 && s.gain_power < 1, "gain_power", "must be above 0 and below 1");
+    s.move_from = in.text(root, "", "move_from");
+    bool known = false;
+    for (const BuildingKindData& kind : buildings) {
+        known = known || kind.name == s.move_from;
+    }
+    in.require(known, "move_from", "must name a kind of buildings.json");
     s.perks.push_back(read_perk(in, root, "head_start"));
     s.perks.push_back(read_perk(in, root, "night_shift"));
     // Time away pays at least what it pays without the perk.

@@ -15,6 +15,7 @@ class Manager_GameManager;
 class Manager_Mission;
 class Manager_PowerUps;
 class Manager_Street;
+class GameObject_PairHints;
 
 struct TownBuild {
     TownBuild(engine::Scene& s, const TownData& d, const TownOptions& o)
@@ -29,6 +30,8 @@ struct TownBuild {
     Manager_GameManager* gm = nullptr;
     Manager_Mission* missions = nullptr;
     Manager_Street* street = nullptr;
+    // The buy buttons' hints; the building guide adds its line.
+    GameObject_PairHints* pair_hints = nullptr;
     engine::GameObject* canvas = nullptr;
     // One template per shopper kind, in the order of data.people.
     std::vector<engine::GameObject*> shopper_templates;

@@ -100,6 +100,8 @@ struct StreetData {
     double income_per_point = 0;
     double coins_per_point = 1;
     double gain_power = 0.5;
+    // The kind whose first shop on a street opens the move.
+    std::string move_from = "Mall";
     // Head Start, Night Shift, Regulars.
     std::vector<PerkData> perks;
 };

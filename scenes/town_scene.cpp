@@ -45,6 +45,7 @@ void make_managers(TownBuild& town) {
     town.street->m_IncomePerPoint = town.data.street.income_per_point;
     town.street->m_CoinsPerPoint = town.data.street.coins_per_point;
     town.street->m_GainPower = town.data.street.gain_power;
+    town.street->m_MoveFrom = town.data.street.move_from;
     for (const PerkData& perk : town.data.street.perks) {
         c_Perk record;
         record.m_Name = perk.display_name;

@@ -191,6 +191,14 @@ struct Offer {
     const char* row = nullptr;  // else a power-up row
 };
 
+// The naive player reads the buy button: one that says its shop would have no partner is passed.
+bool warned_off(int shop) {
+    const engine::Scene& scene = Manager_GameManager::m_Instance->game_object().scene();
+    const engine::GameObject* hint = scene.find("ShopHint" + std::to_string(shop));
+    const auto* text = hint ? hint->get<engine::Text>() : nullptr;
+    return text != nullptr && text->text == "No partner";
+}
+
 std::optional<Offer> cheapest_offer(BotPlayer player) {
     const Manager_GameManager& gm = *Manager_GameManager::m_Instance;
     const Manager_PowerUps& p = *Manager_PowerUps::m_Instance;
@@ -206,7 +214,8 @@ std::optional<Offer> cheapest_offer(BotPlayer player) {
     if (empty_lot(s)) {
         const std::vector<c_Building>& kinds = Class_Buildings::m_Instance->m_BuildingList;
         for (int k = 0; k < 3; ++k) {
-            if (player == BotPlayer::Naive || top_shop(s, kinds.at(k).m_BuildingName) < 0) {
+            if (player == BotPlayer::Naive ? !warned_off(k)
+                                           : top_shop(s, kinds.at(k).m_BuildingName) < 0) {
                 consider({gm.m_LotPrices.at(k).m_LotPrice, k, nullptr});
             }
         }

@@ -7,7 +7,8 @@
 #include "tools/bot/bot_town.h"
 
 // Who plays: the attentive player of the pace tables, or a naive one who buys the cheapest shop
-// or power-up there is and combines the first two top-level shops that make something.
+// or power-up there is (passing a shop its button says has no partner) and combines the first
+// two top-level shops that make something.
 enum class BotPlayer { Attentive, Naive };
 
 // What the player remembers between looks: how the present street's reputation has grown.

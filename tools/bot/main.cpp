@@ -35,17 +35,22 @@ struct Options {
     std::string check;
     double tolerance = 0.2;
     BotPlayer player = BotPlayer::Attentive;
+    // Fails a long game past the goals of its pace.
+    bool goals = false;
 };
 
 const char* kUsage =
     "usage: shopstreet-bot [--minutes N] [--seed N] [--look SECONDS] [--every MINUTES]\n"
     "                      [--frame SECONDS] [--data DIR] [--check FILE] [--tolerance F]\n"
-    "                      [--player attentive|naive]\n"
+    "                      [--player attentive|naive] [--goals on|off]\n"
     "Plays the town from DIR/*.json for N minutes of game time (30, at most 6000) and prints\n"
     "the first shop of each kind and level, the money and income over time and, last, the pace\n"
     "over the whole game. With --check, fails when a milestone of those minutes is more than F\n"
     "(0.2) off the time FILE quotes for it. The naive player buys the cheapest shop or power-up\n"
-    "and combines the first pair that fits.\n";
+    "and combines the first pair that fits. With --goals on, fails when the longest wait passes\n"
+    "10 min, the longest stretch without a new goal 45 min, when it moved street fewer than\n"
+    "twice, or when, after the first move, no order paid a minute of income or, with the Night\n"
+    "Shift, an 8-hour night paid less than 30 minutes.\n";
 
 bool number(const std::string& text, double low, double high, double& out) {
     std::istringstream in(text);
@@ -83,6 +88,9 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
             o.data = value;
         } else if (flag == "--check") {
             o.check = value;
+        } else if (flag == "--goals") {
+            ok = value == "on" || value == "off";
+            o.goals = value == "on";
         } else if (flag == "--player") {
             ok = value == "attentive" || value == "naive";
             o.player = value == "naive" ? BotPlayer::Naive : BotPlayer::Attentive;
@@ -176,6 +184,28 @@ std::string minutes_text(double minutes) {
     return out;
 }
 
+// The long game's goals that a game of `end` seconds missed, one line each.
+std::vector<std::string> missed_goals(const PaceWatch& watch, double end, double best_order,
+                                      double night) {
+    std::vector<std::string> out;
+    if (watch.longest_wait(end) > 10 * 60) {
+        out.push_back("a wait of more than 10 min");
+    }
+    if (watch.longest_without_goal(end) > 45 * 60) {
+        out.push_back("a stretch of more than 45 min without a new goal");
+    }
+    if (watch.resets() < 2) {
+        out.push_back("fewer than 2 moves");
+    }
+    if (best_order < 1) {
+        out.push_back("no order after the first move paid a minute of income");
+    }
+    if (night < 30) {
+        out.push_back("an 8-hour night with the Night Shift paid less than 30 minutes");
+    }
+    return out;
+}
+
 struct Totals {
     double earned = 0;
     int purchases = 0;
@@ -228,6 +258,8 @@ int main(int argc, char** argv) {
     BotMemory memory;
     std::vector<bool> perk_seen;
     std::ostringstream street_moves;
+    double best_order_after = 0;
+    double last_night = 0;
     Totals totals;
     Totals at_last_row;
     double next_row = every;
@@ -261,9 +293,21 @@ int main(int argc, char** argv) {
         totals.claims += looked.claims;
         totals.earned += gm.m_PlayerMoney - money_before + looked.spent;
         if (looked.moved) {
+            // The street as it is left, at its best: its orders and a night, in minutes of the
+            // income it earns.
             const Manager_Street& street = *Manager_Street::m_Instance;
+            const double income = street.f_IncomePerMinute();
+            const double order = best_order() / income;
+            const double night = night_pay() / income;
+            if (street.m_Moves > 0) {
+                best_order_after = std::max(best_order_after, order);
+                if (street.m_Perks[1].m_Level > 0) {
+                    last_night = night;
+                }
+            }
             street_moves << "| " << clock_text(town.seconds()) << " | " << street.m_Moves + 1
-                         << " | " << street.m_Reputation + street.f_MoveGain() << " |\n";
+                         << " | " << street.m_Reputation + street.f_MoveGain() << " | "
+                         << minutes_text(order) << " | " << minutes_text(night) << " |\n";
             watch.move(town.seconds());
             town.play(o.look);
             continue;
@@ -293,21 +337,33 @@ int main(int argc, char** argv) {
     }
     std::cout << "\n" << rows.str();
     if (!street_moves.str().empty()) {
-        std::cout << "\n| Move | Street | Reputation |\n|---|---|---|\n" << street_moves.str();
+        std::cout << "\n| Move | Street | Reputation | Best order (min) | 8-hour night (min) "
+                     "|\n|---|---|---|---|---|\n"
+                  << street_moves.str() << "\nafter the first move: best order "
+                  << minutes_text(best_order_after) << " min of income, 8-hour night "
+                  << minutes_text(last_night) << " min with the Night Shift\n";
     }
-    if (o.check.empty()) {
-        std::cout << "\n" << watch.summary(end) << "\n";
-        return 0;
+    int status = 0;
+    if (!o.check.empty()) {
+        const std::vector<std::string> moves =
+            pace_moves(quoted, pace.milestones(), o.minutes, o.tolerance);
+        std::cout << "\n";
+        for (const std::string& line : moves) {
+            std::cout << "pace moved: " << line << "\n";
+        }
+        std::cout << "checked against " << o.check << ": " << moves.size()
+                  << " milestones of the first " << o.minutes << " minutes moved by more than "
+                  << o.tolerance * 100 << "%\n";
+        status = moves.empty() ? 0 : 1;
     }
-    const std::vector<std::string> moves =
-        pace_moves(quoted, pace.milestones(), o.minutes, o.tolerance);
-    std::cout << "\n";
-    for (const std::string& line : moves) {
-        std::cout << "pace moved: " << line << "\n";
+    if (o.goals) {
+        const std::vector<std::string> missed =
+            missed_goals(watch, end, best_order_after, last_night);
+        for (const std::string& line : missed) {
+            std::cout << "goal missed: " << line << "\n";
+        }
+        status = missed.empty() ? status : 1;
     }
-    std::cout << "checked against " << o.check << ": " << moves.size()
-              << " milestones of the first " << o.minutes << " minutes moved by more than "
-              << o.tolerance * 100 << "%\n";
-    std::cout << watch.summary(end) << "\n";
-    return moves.empty() ? 0 : 1;
+    std::cout << "\n" << watch.summary(end) << "\n";
+    return status;
 }
