@@ -44,7 +44,7 @@ void make_confirmation(engine::GameObject& panel, Manager_Street& street) {
 
 void make_street_button(TownBuild& town) {
     town.street_button =
-        &ui::labelled(*town.canvas, "StreetButton", "Street", "ui/button", 470, 490, 120, 80);
+        &ui::labelled(*town.canvas, "StreetButton", "Street", "ui/button", 330, 590, 120, 80);
 }
 
 void make_street_panel(TownBuild& town) {
