@@ -35,6 +35,10 @@ void Manager_Street::update() {
         t_SinceSave = 0;
         f_WriteCounters();
     }
+    // The panel's texts only while it is open: the street plays on under it every frame.
+    if (!m_MoveButton || !m_MoveButton->game_object().active_in_hierarchy()) {
+        return;
+    }
     if (m_ReputationText) {
         m_ReputationText->text = "Reputation: " + format_0(f_Balance()) + " to spend, " +
                                  format_0(m_Reputation) + " earned (+" +
@@ -43,11 +47,9 @@ void Manager_Street::update() {
     if (m_GainText) {
         m_GainText->text = f_CanMove()
                                ? "Moving now earns " + format_0(f_MoveGain()) + " reputation"
-                               : "Open a mall and earn more coins to move";
+                               : "Open a " + m_MoveFrom + " and earn more coins to move";
     }
-    if (m_MoveButton) {
-        m_MoveButton->interactable = f_CanMove();
-    }
+    m_MoveButton->interactable = f_CanMove();
 }
 
 void Manager_Street::on_destroy() {

@@ -136,7 +136,7 @@ TEST(StreetMove, TheNewStreetStartsOverAndKeepsReputationPerksAndAchievements) {
              return t.gm().m_LotPrices[0].m_Bought == 0 && t.gm().m_LotPrices[1].m_Bought == 0;
          }},
         {"the power-ups start over",
-         [](StreetTown& t) { return Manager_PowerUps::m_Instance->m_PowerSpawn.m_Bought == 0; }},
+         [](StreetTown&) { return Manager_PowerUps::m_Instance->m_PowerSpawn.m_Bought == 0; }},
         {"the old order is gone with its keys",
          [order](StreetTown& t) {
              return !t.prefs.has_key(order + "Reward") &&
