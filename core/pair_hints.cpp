@@ -96,6 +96,13 @@ void GameObject_PairHints::update() {
     if (!gm || !catalogue || catalogue->m_BuildingList.size() < 3) {
         return;
     }
+    // The hints change only with the street.
+    if (t_Shown && gm->m_LotName == t_Names && gm->m_LotLevels == t_Levels) {
+        return;
+    }
+    t_Shown = true;
+    t_Names = gm->m_LotName;
+    t_Levels = gm->m_LotLevels;
     std::array<std::string, 3> kinds;
     for (std::size_t k = 0; k < 3; ++k) {
         kinds[k] = catalogue->m_BuildingList[k].m_BuildingName;

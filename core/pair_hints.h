@@ -34,6 +34,12 @@ class GameObject_PairHints : public engine::ComponentBase<GameObject_PairHints> 
     std::array<engine::Text*, 3> m_BuyHints{};
     engine::Text* m_GuideHint = nullptr;
 
-    // Every frame: reads the lot registry and the catalogue's top levels.
+    // Every frame: reads the lot registry and, when the street has changed since the last
+    // frame, the catalogue's top levels and the hints.
     void update() override;
+
+  private:
+    std::vector<std::string> t_Names;
+    std::vector<int> t_Levels;
+    bool t_Shown = false;
 };
