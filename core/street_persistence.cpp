@@ -143,8 +143,9 @@ void Manager_Street::f_FinishMove() {
     engine::Log& log = engine().log();
     const int gain =
         read_whole(prefs, log, "StreetMovePending", 0, kMostReputation - m_Reputation, 0);
+    const auto head_start = static_cast<std::size_t>(e_Perk::HeadStart);
     const double opening =
-        m_StartingMoney + m_Perks.at(static_cast<std::size_t>(e_Perk::HeadStart)).f_Value();
+        m_StartingMoney + (head_start < m_Perks.size() ? m_Perks[head_start].f_Value() : 0);
     Prefs::Transaction together(prefs);
     delete_street_keys(prefs, log);
     // A first lot marks the town as saved, so the restore takes the opening money from here.
