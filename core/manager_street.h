@@ -27,7 +27,6 @@ class Manager_Street : public engine::ComponentBase<Manager_Street> {
   public:
     // The perks in the order of m_Perks.
     enum class e_Perk { HeadStart = 0, NightShift = 1, Regulars = 2 };
-    static constexpr int kPerkCount = 3;
     // Reputation is a small whole number; far below this any save is damaged.
     static constexpr int kMostReputation = 1'000'000;
 
