@@ -101,7 +101,8 @@ deb-check: deb
 
 # The economy bot plays the town for BOT_MINUTES of game time (600) and prints its pace;
 # bot-check plays 30 minutes and fails when a first shop of a kind and level comes more than
-# 20 % off the time data/README.md quotes. Only the bot is built.
+# 20 % off the time data/README.md quotes, then plays 40 hours of seed 1 (about a minute) and
+# fails past the long game's goals (data/README.md, "The long game"). Only the bot is built.
 BOT_MINUTES ?= 600
 bot: bootstrap build/CMakeCache.txt
 	cmake --build build -j $(JOBS) --target shopstreet-bot
@@ -110,6 +111,7 @@ bot: bootstrap build/CMakeCache.txt
 bot-check: bootstrap build/CMakeCache.txt
 	cmake --build build -j $(JOBS) --target shopstreet-bot
 	./build/shopstreet-bot --minutes 30 --check data/README.md
+	./build/shopstreet-bot --minutes 2400 --every 240 --goals on
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer, but for the
 # screenshot comparisons (the preset leaves them out): unoptimised and checked, the software

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/manager_gamemanager.h"
+#include "core/manager_street.h"
 #include "core/number_format.h"
 #include "core/prefs_encoding.h"
 #include "lots/gameobject_playinglot.h"
@@ -44,6 +45,11 @@ engine::Text* count_label(engine::GameObject& p_Object) {
 
 float offline_factor() {
     return Manager_PowerUps::m_Instance->m_PowerOfflineIncome.m_Value;
+}
+
+// The goods made while away follow the Offline Goods power-up, which the player buys for them.
+float offline_goods_factor() {
+    return Manager_PowerUps::m_Instance->m_PowerOfflineProduce.m_Value;
 }
 
 }  // namespace
@@ -148,13 +154,15 @@ int Manager_GameManager::f_CaclculateMoney(int p_LotsIndex) const {
     const double scaled_spend = lot.m_MinimumSpend * static_cast<double>(offline_factor());
     const int32_t w = cut(scaled_spend);
     const float s = static_cast<float>(Manager_TimeStamp::m_OfflineSecond);
-    return cut(s / lot.m_MaxSpawnTime * static_cast<float>(w) / 50.0f);
+    const int32_t money = cut(s / lot.m_MaxSpawnTime * static_cast<float>(w) / 50.0f);
+    return cut(money * Manager_Street::f_NightFactor());
 }
 
 void Manager_GameManager::f_UpdateProducedItems(int p_Index, int p_LotIndex) {
     const GameObject_PlayingLot& lot = *m_LotsList.at(static_cast<std::size_t>(p_LotIndex));
     const float s = static_cast<float>(Manager_TimeStamp::m_OfflineSecond);
-    const int32_t goods = cut(s / lot.m_MaxProduceTime * offline_factor() / 20.0f);
+    const int32_t goods = cut(cut(s / lot.m_MaxProduceTime * offline_goods_factor() / 20.0f) *
+                              Manager_Street::f_NightFactor());
     const auto k = static_cast<std::size_t>(p_Index);
     // A long absence of a big town would carry the count past the inventory's cap.
     m_ItemProduced.at(k).f_Add(goods);

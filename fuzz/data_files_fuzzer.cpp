@@ -1,4 +1,4 @@
-// The tuning-data loaders on a damaged file: the input's first byte picks which of the five files
+// The tuning-data loaders on a damaged file: the input's first byte picks which of the six files
 // it replaces, the rest is the file. Data that loads must also build the town and play a frame.
 #include <unistd.h>
 
@@ -17,7 +17,7 @@
 namespace {
 
 constexpr const char* kFiles[] = {"shoppers.json", "buildings.json", "economy.json",
-                                  "powerups.json", "missions.json"};
+                                  "powerups.json", "missions.json",  "perks.json"};
 constexpr std::size_t kFileCount = std::size(kFiles);
 
 std::string read_whole(const std::filesystem::path& path) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/item_kind.h"
+#include "core/manager_street.h"
 #include "core/number_format.h"
 #include "missions/gameobject_missionslot.h"
 #include "missions/gameobject_missionunlock.h"
@@ -52,6 +53,8 @@ void Manager_Mission::f_GenerateMission() {
             mission.m_Reward = random.range(kRewardLow * level, kRewardHigh * level);
         }
         merge_equal_kinds(mission.m_Requests, mission.m_AmountByList);
+        // Fixed now and saved with the order: it pays what the street earned when it was made.
+        mission.m_Reward += Manager_Street::f_OrderBonus();
 
         slot.f_DisableAllRequest();
         slot.f_GetPortrait();

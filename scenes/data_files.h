@@ -20,3 +20,6 @@ PowerUpsData read_powerups(const DataReader& in, const nlohmann::json& root,
 // missions.json: the mission level, the claims per level, the room, the requests per level,
 // the regeneration period and the portraits.
 MissionsData read_missions(const DataReader& in, const nlohmann::json& root);
+// perks.json: the reputation a move earns, its income bonus, and the three perks.
+StreetData read_perks(const DataReader& in, const nlohmann::json& root,
+                      const std::vector<BuildingKindData>& buildings);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/item_kind.h"
+#include "core/pair_hints.h"
 #include "lots/gameobject_buildingimages.h"
 #include "scenes/town_build.h"
 #include "scenes/ui_kit.h"
@@ -69,6 +70,10 @@ engine::GameObject& make_buildings_page(TownBuild& town, engine::GameObject& pan
         guide.m_GameSprite.push_back("goods/" + std::string(item_name(kind.item)));
     }
     guide.m_BuildingName = &ui::text(buildings, "BuildingName", "", 0, 460, 700, 80, 52, ui::kInk);
+    if (town.pair_hints) {
+        town.pair_hints->m_GuideHint = &ui::text(buildings, "GuideHint", "", 0, 390, 960, 56, 32,
+                                                 ui::kInk, engine::TextAlign::Center, false);
+    }
     guide.m_PreviousButton =
         &ui::labelled(buildings, "PreviousLevel", "<", "ui/button", -420, 200, 110, 110);
     guide.m_PreviousButton->on_click.add(

@@ -4,6 +4,7 @@
 
 #include "core/item_kind.h"
 #include "core/manager_gamemanager.h"
+#include "core/pair_hints.h"
 #include "scenes/town_build.h"
 #include "scenes/ui_kit.h"
 
@@ -74,8 +75,13 @@ void make_top_bar(TownBuild& town) {
 void make_bottom_bar(TownBuild& town) {
     engine::GameObject& bar =
         ui::image(*town.canvas, "BottomBar", "ui/topbar", 0, -840, 1080, 240).game_object();
+    town.pair_hints = &bar.add<GameObject_PairHints>();
     for (int k = 0; k < 3; ++k) {
         make_shop_button(town, bar, k);
+        // Above the button, where the finger does not hide it: what the purchase pairs with.
+        town.pair_hints->m_BuyHints[static_cast<std::size_t>(k)] =
+            &ui::text(bar, "ShopHint" + std::to_string(k), "", -430.0f + 210.0f * k, 128, 200, 40,
+                      28, ui::kInk);
     }
     engine::Button& demolish = ui::button(bar, "DemolishButton", "ui/button/red", 175, 0, 130, 200);
     demolish.on_click.add(*town.gm, [](Manager_GameManager& m) { m.f_BuldozeState(); });

@@ -14,6 +14,8 @@ class Class_People;
 class Manager_GameManager;
 class Manager_Mission;
 class Manager_PowerUps;
+class Manager_Street;
+class GameObject_PairHints;
 
 struct TownBuild {
     TownBuild(engine::Scene& s, const TownData& d, const TownOptions& o)
@@ -27,6 +29,9 @@ struct TownBuild {
     Manager_PowerUps* powerups = nullptr;
     Manager_GameManager* gm = nullptr;
     Manager_Mission* missions = nullptr;
+    Manager_Street* street = nullptr;
+    // The buy buttons' hints; the building guide adds its line.
+    GameObject_PairHints* pair_hints = nullptr;
     engine::GameObject* canvas = nullptr;
     // One template per shopper kind, in the order of data.people.
     std::vector<engine::GameObject*> shopper_templates;
@@ -36,6 +41,8 @@ struct TownBuild {
     engine::Button* missions_button = nullptr;
     Ads_RewardedVideo* rewarded = nullptr;
     AdvertScreen* advert_screen = nullptr;
+    // Opens the street panel; bound once the panel exists.
+    engine::Button* street_button = nullptr;
     // Opens the menu; bound once the menu exists.
     engine::Button* menu_button = nullptr;
 };
@@ -77,6 +84,10 @@ void make_tutorial(TownBuild& town);
 void make_menu_panel(TownBuild& town);
 // The rating prompt, shut until enough play has passed.
 void make_rate_panel(TownBuild& town);
+// The corner button that opens the street panel, under every panel.
+void make_street_button(TownBuild& town);
+// The street panel with the reputation, the perk rows and the move's confirmation, shut at start.
+void make_street_panel(TownBuild& town);
 // The menu and share buttons at the street's top corners, under every panel, and the note that
 // says where a shared picture went.
 void make_corner_buttons(TownBuild& town);

@@ -28,6 +28,9 @@ bool load_town_data(const std::string& data_dir, TownData& data, std::string& er
         const DataReader missions("data/missions.json");
         loaded.missions =
             missions.read([&] { return read_missions(missions, open("missions.json", missions)); });
+        const DataReader perks("data/perks.json");
+        loaded.street = perks.read(
+            [&] { return read_perks(perks, open("perks.json", perks), loaded.buildings); });
         data = std::move(loaded);
         return true;
     } catch (const DataError& e) {

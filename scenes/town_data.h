@@ -87,12 +87,32 @@ struct MissionsData {
     std::vector<std::string> portraits;
 };
 
+// One perk bought with reputation: its row texts and, per level, its cost and what it gives.
+struct PerkData {
+    std::string display_name;
+    std::string prefix;
+    std::string postfix;
+    std::vector<int> costs;
+    std::vector<double> values;
+};
+
+struct StreetData {
+    double income_per_point = 0;
+    double coins_per_point = 1;
+    double gain_power = 0.5;
+    // The kind whose first shop on a street opens the move.
+    std::string move_from = "Mall";
+    // Head Start, Night Shift, Regulars.
+    std::vector<PerkData> perks;
+};
+
 struct TownData {
     std::vector<BuildingKindData> buildings;
     std::vector<PeopleKindData> people;
     PowerUpsData powerups;
     EconomyData economy;
     MissionsData missions;
+    StreetData street;
 };
 
 // Reads and checks every file of the data folder. On bad data returns false with a message

@@ -6,6 +6,7 @@
 
 #include "core/manager_achievements.h"
 #include "core/manager_gamemanager.h"
+#include "core/manager_street.h"
 #include "platform/town_layout.h"
 #include "lots/class_buildings.h"
 #include "powerups/manager_powerups.h"
@@ -27,6 +28,8 @@ namespace {
 void make_managers(TownBuild& town) {
     engine::Scene& scene = town.scene;
     make_account_objects(scene, town.options.online);
+    // A move asked for is finished before anything restores the street it leaves.
+    town.street = &scene.create("Manager_Street").add<Manager_Street>();
     town.buildings = &scene.create("Class_Buildings").add<Class_Buildings>();
     town.people = &scene.create("Class_People").add<Class_People>();
     town.powerups = &scene.create("Manager_PowerUps").add<Manager_PowerUps>();
@@ -38,6 +41,20 @@ void make_managers(TownBuild& town) {
     make_advert_managers(town);
 
     const EconomyData& economy = town.data.economy;
+    town.street->m_StartingMoney = economy.starting_money;
+    town.street->m_IncomePerPoint = town.data.street.income_per_point;
+    town.street->m_CoinsPerPoint = town.data.street.coins_per_point;
+    town.street->m_GainPower = town.data.street.gain_power;
+    town.street->m_MoveFrom = town.data.street.move_from;
+    for (const PerkData& perk : town.data.street.perks) {
+        c_Perk record;
+        record.m_Name = perk.display_name;
+        record.m_Prefix = perk.prefix;
+        record.m_Postfix = perk.postfix;
+        record.m_Costs = perk.costs;
+        record.m_Values = perk.values;
+        town.street->m_Perks.push_back(record);
+    }
     town.gm->m_PlayerMoney = economy.starting_money;
     town.gm->m_SpeedValue = economy.speed_value;
     town.gm->m_MaxSpeedUpMinute = economy.max_speed_up_minute;
@@ -81,8 +98,10 @@ void build_town(engine::Scene& scene, const TownData& data, const TownOptions& o
     make_top_bar(town);
     make_bottom_bar(town);
     make_corner_buttons(town);
+    make_street_button(town);
     make_popups(town);
     make_powerup_panel(town);
+    make_street_panel(town);
     make_leaderboard_panel(town);
     make_mission_panel(scene, *town.canvas, *town.missions, town.data.missions,
                        *town.missions_button);

@@ -2,6 +2,7 @@
 #include "shoppers/gameobject_people.h"
 
 #include "core/manager_gamemanager.h"
+#include "core/manager_street.h"
 #include "core/number_format.h"
 #include "lots/gameobject_playinglot.h"
 #include "shoppers/class_people.h"
@@ -77,17 +78,19 @@ void GameObject_People::f_Pay() {
                                                 static_cast<float>(m_TargetLot->m_MaximumSpend));
     m_TemporaryWallet = round_half_even(drawn);
     const engine::Vector3 at = m_TargetLot->transform().position();
+    // The street's reputation adds to what reaches the player, not to what leaves the wallet.
     if (m_Wallet > m_TemporaryWallet) {
         m_Wallet -= m_TemporaryWallet;
-        gm.f_AddMoney(m_TemporaryWallet, "a shopper's payment");
-        gm.f_PoppingMoney(static_cast<int>(m_TemporaryWallet), at);
+        const double paid = Manager_Street::f_WithIncomeBonus(m_TemporaryWallet);
+        gm.f_AddMoney(paid, "a shopper's payment");
+        gm.f_PoppingMoney(static_cast<int>(paid), at);
         f_LevelingUp(static_cast<int>(m_TemporaryWallet));
     } else {
         // A short wallet pays everything it holds.
-        gm.f_AddMoney(m_Wallet, "a shopper's payment");
-        const int whole = static_cast<int>(m_Wallet);
-        gm.f_PoppingMoney(whole, at);
-        f_LevelingUp(whole);
+        const double paid = Manager_Street::f_WithIncomeBonus(m_Wallet);
+        gm.f_AddMoney(paid, "a shopper's payment");
+        gm.f_PoppingMoney(static_cast<int>(paid), at);
+        f_LevelingUp(static_cast<int>(m_Wallet));
         m_Wallet = 0;
     }
     gm.f_MoneyOnly();

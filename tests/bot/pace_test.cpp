@@ -72,4 +72,27 @@ TEST(BotPace, OnlyMilestonesOfTheCheckedMinutesThatMovedTooFarAreReported) {
     }
 }
 
+// The long game's figures: waits run from purchase to purchase and to the end of the game;
+// stretches without a goal count only after the first hour, a move being a goal too.
+TEST(BotPace, TheLongGameCountsItsLongestWaitAndStretchWithoutAGoal) {
+    PaceWatch watch;
+    for (const double t : {10.0, 70.0, 4000.0, 4300.0}) {
+        watch.purchase(t);
+    }
+    watch.goal(100);
+    watch.goal(3000);
+    watch.goal(6000);
+    watch.move(9000);
+    // Waits: 3930 s between 70 and 4000, and 9700 s from the last purchase to the end.
+    EXPECT_EQ(watch.longest_wait(14000), 9700);
+    EXPECT_EQ(watch.longest_wait(4500), 3930);
+    // Goals after the first hour: 3600 to 6000, 6000 to 9000, then 9000 to the end.
+    EXPECT_EQ(watch.longest_without_goal(10000), 3000);
+    EXPECT_EQ(watch.longest_without_goal(14000), 5000);
+    EXPECT_EQ(watch.longest_without_goal(3000), 0);
+    EXPECT_EQ(watch.summary(14000),
+              "pace over 3:53:20: longest wait 162 min, longest stretch without a new goal 83 "
+              "min, resets 1");
+}
+
 }  // namespace

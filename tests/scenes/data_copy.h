@@ -16,7 +16,7 @@ class DataCopy {
         std::string pattern = "/tmp/shopstreet-data-XXXXXX";
         dir_ = mkdtemp(pattern.data()) ? pattern : std::string();
         for (const char* file : {"buildings.json", "shoppers.json", "powerups.json", "economy.json",
-                                 "missions.json", "adverts.json"}) {
+                                 "missions.json", "adverts.json", "perks.json"}) {
             std::filesystem::copy_file(std::filesystem::path(SHOPSTREET_SOURCE_DIR "/data") / file,
                                        std::filesystem::path(dir_) / file);
         }

@@ -146,6 +146,20 @@ TEST(TownData, BrokenDataIsRefusedWithFileFieldAndRule) {
         {"economy.json", [](json& j) { j["lot_prices"].erase(2); },
          "data/economy.json: lot_prices: must hold exactly 3 records, one per buyable shop kind "
          "(has 2)"},
+        {"perks.json", [](json& j) { j["gain_power"] = 1; },
+         "data/perks.json: gain_power: must be above 0 and below 1"},
+        {"perks.json", [](json& j) { j["move_from"] = "Arcade"; },
+         "data/perks.json: move_from: must name a kind of buildings.json"},
+        {"perks.json", [](json& j) { at(j, "/regulars/values/2") = 0.1; },
+         "data/perks.json: regulars.values[2]: must not be below the level before"},
+        {"perks.json", [](json& j) { at(j, "/night_shift/values").erase(5); },
+         "data/perks.json: night_shift.values: must hold one value per level of costs"},
+        {"perks.json", [](json& j) { at(j, "/head_start/costs/0") = 0; },
+         "data/perks.json: head_start.costs[0]: must be a whole number from 1 to 1000000"},
+        {"perks.json", [](json& j) { at(j, "/night_shift/values/0") = 0.5; },
+         "data/perks.json: night_shift.values[0]: must be at least 1"},
+        {"perks.json", [](json& j) { j.erase("regulars"); },
+         "data/perks.json: regulars: is missing"},
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.message);

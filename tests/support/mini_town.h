@@ -292,7 +292,7 @@ class MiniTown {
 
     TownData config_data() const {
         return TownData{config.buildings, config.people, config.powerups, config.economy,
-                        config.missions};
+                        config.missions, StreetData{}};
     }
 
     engine::GameObject& popup_template(engine::Scene& scene, const std::string& name) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "core/manager_street.h"
 #include "core/prefs_encoding.h"
 #include "services/sqlite_prefs.h"
 #include "tests/support/mini_town.h"
@@ -124,6 +125,7 @@ TEST_F(OfflineIncome, OfflineGoodsStopAtTheInventoryCap) {
 TEST_F(OfflineIncome, TheScaledSpendIsCutToAWholeNumberFirst) {
     mini::MiniTownConfig config = hour_config();
     config.powerups.offline_income.value = 1.5f;
+    config.powerups.offline_produce.value = 1.5f;
     config.buildings[kFood].levels[0].minimum_spend = 15;
     saved_street(prefs, {{0, kFood}}, config);
     PlayFab_MainLogin::m_LoggedIn = true;
@@ -133,6 +135,70 @@ TEST_F(OfflineIncome, TheScaledSpendIsCutToAWholeNumberFirst) {
     EXPECT_EQ(away.town.gm->f_CaclculateMoney(0), 158);
     EXPECT_EQ(away.town.gm->m_PlayerMoney, 1000 + 158);
     EXPECT_EQ(away.goods(kFood), 9);
+}
+
+// Offline Income scales the money alone and Offline Goods the goods alone: a player who buys
+// the goods power-up gets more goods and no more money, and the other way round.
+TEST_F(OfflineIncome, OfflineGoodsScalesTheGoodsAndOfflineIncomeTheMoney) {
+    struct Case {
+        float income;
+        float goods;
+        double money;
+        int food;
+    };
+    // An hour away at a food store: 360 shoppers × 20 × income / 50, 120 goods × goods / 20.
+    for (const Case c :
+         {Case{1, 1, 144, 6}, Case{1, 2.5f, 144, 15}, Case{3, 1, 432, 6}, Case{2, 3, 288, 18}}) {
+        mini::MiniTownConfig config = hour_config();
+        config.powerups.offline_income.value = c.income;
+        config.powerups.offline_produce.value = c.goods;
+        MemoryPrefs store;
+        saved_street(store, {{0, kFood}}, config);
+        PlayFab_MainLogin::m_LoggedIn = true;
+        AwayTown away(store, config);
+        away.start("11:00:00");
+        EXPECT_EQ(away.town.gm->m_PlayerMoney, 1000 + c.money) << c.income << " " << c.goods;
+        EXPECT_EQ(away.goods(kFood), c.food) << c.income << " " << c.goods;
+        fresh_process();
+    }
+}
+
+// A night of eight hours at a food store (shoppers every 10 s spending at least 20, food every
+// 30 s): 2880 shoppers × 20 / 50 = 1152 coins and 960 / 20 = 48 food without perks. With the
+// Night Shift at 3 times and a reputation of 5 at 10 % each (1.5 times), both are 4.5 times as
+// much: 5184 coins and 216 food. At 2 times with a reputation of 1, 2.2 times, cut: 2534 and 105.
+TEST_F(OfflineIncome, TheNightShiftAndTheReputationMultiplyANightsPay) {
+    struct Case {
+        int night_level;
+        int reputation;
+        double money;
+        int food;
+    };
+    for (const Case c : {Case{0, 0, 1152, 48}, Case{1, 1, 2534, 105}, Case{2, 5, 5184, 216}}) {
+        MemoryPrefs store;
+        saved_street(store, {{0, kFood}});
+        store_exit(store, 1);
+        PlayFab_MainLogin::m_LoggedIn = true;
+        AwayTown away(store);
+        away.town.on_build = [&c](mini::MiniTown& t) {
+            t.gm->game_object().scene().create("Manager_TimeStamp").add<Manager_TimeStamp>();
+            auto& street =
+                t.gm->game_object().scene().create("Manager_Street").add<Manager_Street>();
+            street.m_IncomePerPoint = 0.1;
+            c_Perk night;
+            night.m_Costs = {1, 2};
+            night.m_Values = {2, 3};
+            street.m_Perks = {c_Perk{}, night, c_Perk{}};
+        };
+        store.set_int("StreetReputation", c.reputation);
+        store.set_int("PerkLevel1", c.night_level);
+        store.set_int("StreetReputationSpent", c.night_level == 0 ? 0 : c.night_level == 1 ? 1 : 3);
+        away.start("09:00:00");
+        ASSERT_EQ(TS::m_OfflineSecond, 8 * 3600);
+        EXPECT_EQ(away.town.gm->m_PlayerMoney, 1000 + c.money) << c.night_level;
+        EXPECT_EQ(away.goods(kFood), c.food) << c.night_level;
+        fresh_process();
+    }
 }
 
 TEST_F(OfflineIncome, ThePanelShowsTheTotalAndOnlyTheGoodsEarned) {

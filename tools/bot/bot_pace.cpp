@@ -1,6 +1,7 @@
 // Milestones of a bot's game, their table rows, and the comparison with the quoted figures.
 #include "tools/bot/bot_pace.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <regex>
@@ -28,6 +29,53 @@ void PaceLog::observe(double seconds, const std::vector<std::string>& names,
             milestones_.push_back({name, seconds});
         }
     }
+}
+
+void PaceWatch::purchase(double seconds) {
+    purchases_.push_back(seconds);
+}
+
+void PaceWatch::goal(double seconds) {
+    goals_.push_back(seconds);
+}
+
+void PaceWatch::move(double seconds) {
+    resets_ += 1;
+    goal(seconds);
+}
+
+namespace {
+
+// The longest gap between `times` (in order) from `from` to `end`, in seconds.
+double longest_gap(const std::vector<double>& times, double from, double end) {
+    double last = from;
+    double out = 0;
+    for (const double t : times) {
+        if (t >= from) {
+            out = std::max(out, std::min(t, end) - last);
+            last = std::max(last, t);
+        }
+    }
+    return std::max(out, end - last);
+}
+
+}  // namespace
+
+double PaceWatch::longest_wait(double end) const {
+    return longest_gap(purchases_, 0, end);
+}
+
+double PaceWatch::longest_without_goal(double end) const {
+    constexpr double kFirstHour = 3600;
+    return end <= kFirstHour ? 0 : longest_gap(goals_, kFirstHour, end);
+}
+
+std::string PaceWatch::summary(double end) const {
+    return "pace over " + clock_text(end) + ": longest wait " +
+           std::to_string(std::lround(longest_wait(end) / 60)) +
+           " min, longest stretch without a new goal " +
+           std::to_string(std::lround(longest_without_goal(end) / 60)) + " min, resets " +
+           std::to_string(resets_);
 }
 
 std::vector<Milestone> read_milestones(const std::string& text) {

@@ -24,6 +24,27 @@ class PaceLog {
     std::vector<Milestone> milestones_;
 };
 
+// The figures of a long game: the longest wait between two purchases, the longest stretch
+// without a new goal (a first shop of a kind and level, a move, a perk's first level) after the
+// first hour, and the moves made.
+class PaceWatch {
+  public:
+    void purchase(double seconds);
+    void goal(double seconds);
+    void move(double seconds);
+    // "pace over 40:00:00: longest wait 7 min, longest stretch without a new goal 31 min,
+    // resets 3", the game ending at `end`.
+    std::string summary(double end) const;
+    double longest_wait(double end) const;
+    double longest_without_goal(double end) const;
+    int resets() const { return resets_; }
+
+  private:
+    std::vector<double> purchases_;
+    std::vector<double> goals_;
+    int resets_ = 0;
+};
+
 // The milestone rows ("| Grocery Lv. 3 | 0:12:40 |") of a text such as data/README.md.
 std::vector<Milestone> read_milestones(const std::string& text);
 

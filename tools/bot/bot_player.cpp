@@ -1,11 +1,14 @@
 // The bot's choices, made from what the town shows and carried out by taps.
 #include "tools/bot/bot_player.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/manager_gamemanager.h"
+#include "core/manager_street.h"
 #include "core/town_rules.h"
 #include "lots/class_buildings.h"
 #include "lots/gameobject_playinglot.h"
@@ -14,6 +17,9 @@
 #include "powerups/manager_powerups.h"
 
 namespace {
+
+// The share of its best rate at which a street's reputation has passed its peak.
+constexpr double kPastBest = 0.9;
 
 struct Street {
     std::vector<std::string> names;
@@ -121,6 +127,22 @@ std::optional<std::pair<int, int>> partner_pair(const Street& s) {
     return std::nullopt;
 }
 
+// The naive player's partners: the first two top-level shops, in lot order, that make something.
+std::optional<std::pair<int, int>> first_partners(const Street& s) {
+    for (std::size_t a = 0; a < s.names.size(); ++a) {
+        if (s.levels[a] <= 0 || s.levels[a] != max_level(s.names[a])) {
+            continue;
+        }
+        for (std::size_t b = a + 1; b < s.names.size(); ++b) {
+            if (s.levels[b] > 0 && s.levels[b] == max_level(s.names[b]) &&
+                !town_rules::combined_kind(s.names[a], s.names[b]).empty()) {
+                return std::pair{static_cast<int>(a), static_cast<int>(b)};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 void claim_orders(BotTown& town, LookResult& out) {
     engine::GameObject* badge = town.find("MissionsBadge");
     if (badge == nullptr || !town.tap("MissionsButton")) {
@@ -139,11 +161,14 @@ void claim_orders(BotTown& town, LookResult& out) {
     town.tap("MissionsClose");
 }
 
-void join_shops(BotTown& town, LookResult& out, const std::function<void()>& after_tap) {
+void join_shops(BotTown& town, BotPlayer player, LookResult& out,
+                const std::function<void()>& after_tap) {
     for (;;) {
         const Street s = street();
         const auto pair = equal_pair(s);
-        const auto partners = pair ? std::nullopt : partner_pair(s);
+        const auto partners = pair                             ? std::nullopt
+                              : player == BotPlayer::Attentive ? partner_pair(s)
+                                                               : first_partners(s);
         if (!pair && !partners) {
             return;
         }
@@ -166,7 +191,15 @@ struct Offer {
     const char* row = nullptr;  // else a power-up row
 };
 
-std::optional<Offer> cheapest_offer() {
+// The naive player reads the buy button: one that says its shop would have no partner is passed.
+bool warned_off(int shop) {
+    const engine::Scene& scene = Manager_GameManager::m_Instance->game_object().scene();
+    const engine::GameObject* hint = scene.find("ShopHint" + std::to_string(shop));
+    const auto* text = hint ? hint->get<engine::Text>() : nullptr;
+    return text != nullptr && text->text == "No partner";
+}
+
+std::optional<Offer> cheapest_offer(BotPlayer player) {
     const Manager_GameManager& gm = *Manager_GameManager::m_Instance;
     const Manager_PowerUps& p = *Manager_PowerUps::m_Instance;
     std::optional<Offer> best;
@@ -181,7 +214,8 @@ std::optional<Offer> cheapest_offer() {
     if (empty_lot(s)) {
         const std::vector<c_Building>& kinds = Class_Buildings::m_Instance->m_BuildingList;
         for (int k = 0; k < 3; ++k) {
-            if (top_shop(s, kinds.at(k).m_BuildingName) < 0) {
+            if (player == BotPlayer::Naive ? !warned_off(k)
+                                           : top_shop(s, kinds.at(k).m_BuildingName) < 0) {
                 consider({gm.m_LotPrices.at(k).m_LotPrice, k, nullptr});
             }
         }
@@ -194,6 +228,10 @@ std::optional<Offer> cheapest_offer() {
     row(p.m_PowerSpawn, "PowerUpSpawn");
     row(p.m_PowerProduce, "PowerUpProduce");
     row(p.m_PowerMissionReward, "PowerUpMissionReward");
+    if (player == BotPlayer::Naive) {
+        row(p.m_PowerOfflineIncome, "PowerUpOfflineIncome");
+        row(p.m_PowerOfflineProduce, "PowerUpOfflineProduce");
+    }
     const char* discounts[] = {"PowerUpDiscount0", "PowerUpDiscount1", "PowerUpDiscount2"};
     const char* level_ups[] = {"PowerUpBuildingLevelUp0", "PowerUpBuildingLevelUp1",
                                "PowerUpBuildingLevelUp2"};
@@ -217,10 +255,10 @@ bool buy_powerup(BotTown& town, const char* row_name) {
     return tapped;
 }
 
-void buy(BotTown& town, LookResult& out, const std::function<void()>& after_tap) {
+void buy(BotTown& town, BotPlayer player, LookResult& out, const std::function<void()>& after_tap) {
     Manager_GameManager& gm = *Manager_GameManager::m_Instance;
     for (;;) {
-        const std::optional<Offer> offer = cheapest_offer();
+        const std::optional<Offer> offer = cheapest_offer(player);
         if (!offer || gm.m_PlayerMoney < offer->price) {
             return;
         }
@@ -235,16 +273,87 @@ void buy(BotTown& town, LookResult& out, const std::function<void()>& after_tap)
         (offer->row != nullptr ? out.powerups_bought : out.shops_bought) += 1;
         after_tap();
         // A level-up lifts standing shops; a new shop may have a partner already.
-        join_shops(town, out, after_tap);
+        join_shops(town, player, out, after_tap);
     }
+}
+
+void buy_perks(BotTown& town, LookResult& out) {
+    for (;;) {
+        const Manager_Street& street = *Manager_Street::m_Instance;
+        int cheapest = -1;
+        int price = 0;
+        for (std::size_t k = 0; k < street.m_Perks.size(); ++k) {
+            const c_Perk& perk = street.m_Perks[k];
+            if (perk.m_Level < perk.f_MaxLevel()) {
+                const int cost = perk.m_Costs[static_cast<std::size_t>(perk.m_Level)];
+                if (cheapest < 0 || cost < price) {
+                    cheapest = static_cast<int>(k);
+                    price = cost;
+                }
+            }
+        }
+        if (cheapest < 0 || price > street.f_Balance() || !town.tap("StreetButton")) {
+            return;
+        }
+        town.frame();
+        const int before = street.f_Balance();
+        engine::GameObject* row = town.find("PerkRow" + std::to_string(cheapest));
+        const bool tapped = row != nullptr && town.tap(row->find_child("Buy"));
+        town.tap("StreetClose");
+        if (!tapped || street.f_Balance() >= before) {
+            return;
+        }
+        out.perks_bought += 1;
+    }
+}
+
+// Reputation multiplies income, so a move is worth most when the share by which it would raise
+// the income bonus, per hour of this street, stops rising: from then on a new street grows the
+// bonus faster than this one.
+bool wants_move(BotTown& town, BotPlayer player, BotMemory& memory) {
+    const Manager_Street& street = *Manager_Street::m_Instance;
+    if (!street.f_CanMove()) {
+        return false;
+    }
+    if (player == BotPlayer::Naive) {
+        return true;
+    }
+    const double hours = (town.seconds() - memory.street_opened) / 3600;
+    const double after = 1 + street.m_IncomePerPoint * (street.m_Reputation + street.f_MoveGain());
+    const double rate = hours > 0 ? std::log(after / street.f_IncomeFactor()) / hours : 0;
+    memory.best_rate = std::max(memory.best_rate, rate);
+    return rate < memory.best_rate * kPastBest;
+}
+
+bool move_street(BotTown& town) {
+    if (!town.tap("StreetButton")) {
+        return false;
+    }
+    town.frame();
+    const bool asked = town.tap("MoveButton");
+    town.frame();
+    if (!asked || !town.tap("MoveYes")) {
+        town.tap("MoveNo");
+        town.tap("StreetClose");
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
 
-LookResult look_and_tap(BotTown& town, const std::function<void()>& after_tap) {
+LookResult look_and_tap(BotTown& town, BotPlayer player, BotMemory& memory,
+                        const std::function<void()>& after_tap) {
     LookResult out;
     claim_orders(town, out);
-    join_shops(town, out, after_tap);
-    buy(town, out, after_tap);
+    join_shops(town, player, out, after_tap);
+    buy(town, player, out, after_tap);
+    if (Manager_Street::m_Instance) {
+        buy_perks(town, out);
+        if (wants_move(town, player, memory) && move_street(town)) {
+            out.moved = true;
+            memory = BotMemory{town.seconds(), 0};
+        }
+    }
     return out;
 }

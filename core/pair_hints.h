@@ -1,0 +1,45 @@
+// Which pair the street lacks: the top-level starting shops that wait for a partner, what the
+// buy buttons say about them, and the line of the building guide.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace pair_hints {
+
+// One lot as the hints see it: its kind's name, its level and its kind's maximum level.
+struct Lot {
+    std::string name;
+    int level = 0;
+    int max_level = 0;
+};
+
+// The words on buy button k (kinds 0 to 2, named `kinds`): "No partner" when a top-level shop
+// of the kind already waits for one and no partner kind stands at its top, so the purchase can
+// only make another shop without a partner; "Partner!" when the kind is what such a shop waits
+// for; else nothing.
+std::string buy_hint(const std::vector<Lot>& street, const std::array<std::string, 3>& kinds,
+                     int k);
+// The building guide's line: which top shop has no partner and which kinds would pair it.
+std::string guide_hint(const std::vector<Lot>& street, const std::array<std::string, 3>& kinds);
+
+}  // namespace pair_hints
+
+// The buy buttons' and the building guide's hints, refreshed from the street every frame.
+class GameObject_PairHints : public engine::ComponentBase<GameObject_PairHints> {
+  public:
+    std::array<engine::Text*, 3> m_BuyHints{};
+    engine::Text* m_GuideHint = nullptr;
+
+    // Every frame: reads the lot registry and, when the street has changed since the last
+    // frame, the catalogue's top levels and the hints.
+    void update() override;
+
+  private:
+    std::vector<std::string> t_Names;
+    std::vector<int> t_Levels;
+    bool t_Shown = false;
+};
