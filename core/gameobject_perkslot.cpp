@@ -28,3 +28,10 @@ void GameObject_PerkSlot::f_BuyThePerk() {
         Manager_Street::m_Instance->f_BuyPerk(p_Index);
     }
 }
+
+void GameObject_PerkSlot::remap(const engine::CloneMap& map) {
+    m_Level = map.map(m_Level);
+    m_Description = map.map(m_Description);
+    m_Price = map.map(m_Price);
+    m_Buy = map.map(m_Buy);
+}

@@ -14,5 +14,7 @@ class GameObject_PerkSlot : public engine::ComponentBase<GameObject_PerkSlot> {
 
     // Every frame while the panel is open: the texts and whether the perk can be bought.
     void update() override;
+    // After a copy: the parts it points at are the copy's own.
+    void remap(const engine::CloneMap& map) override;
     void f_BuyThePerk();
 };

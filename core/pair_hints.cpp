@@ -125,3 +125,10 @@ void GameObject_PairHints::update() {
         m_GuideHint->text = pair_hints::guide_hint(street, kinds);
     }
 }
+
+void GameObject_PairHints::remap(const engine::CloneMap& map) {
+    for (engine::Text*& hint : m_BuyHints) {
+        hint = map.map(hint);
+    }
+    m_GuideHint = map.map(m_GuideHint);
+}

@@ -37,6 +37,8 @@ class GameObject_PairHints : public engine::ComponentBase<GameObject_PairHints> 
     // Every frame: reads the lot registry and, when the street has changed since the last
     // frame, the catalogue's top levels and the hints.
     void update() override;
+    // After a copy: the parts it points at are the copy's own.
+    void remap(const engine::CloneMap& map) override;
 
   private:
     std::vector<std::string> t_Names;

@@ -11,14 +11,17 @@
 #include <vector>
 
 #include "core/item_kind.h"
+#include "core/manager_street.h"
 #include "core/number_format.h"
 #include "core/prefs_encoding.h"
+#include "core/shop_price.h"
 #include "core/utf16_text.h"
+#include "missions/saved_mission.h"
 
 namespace {
 
 // Bounds far beyond play but below what the restores would still mend without a word.
-constexpr int32_t kMostShopsBought = 100'000'000;
+using shop_price::kMostShopsBought;
 constexpr int32_t kMostGoods = 1'000'000'000;
 constexpr int32_t kMostLevel = 1000;
 constexpr int32_t kMostIndex = 999;
@@ -173,15 +176,24 @@ std::optional<std::string> money(const std::string& p_Text) {
     return std::nullopt;
 }
 
-std::optional<std::string> reward(const std::string& p_Text) {
+// Whole coins from 0 to `most`, in the plain decimal form; else why not, as `what`.
+std::optional<std::string> whole_coins(const std::string& p_Text, double most, const char* what) {
     double value = 0;
     const char* end = p_Text.data() + p_Text.size();
     const auto [stop, error] = std::from_chars(p_Text.data(), end, value);
     if (p_Text.empty() || error != std::errc{} || stop != end || !std::isfinite(value) ||
-        value < 0 || value != std::floor(value) || value > kMostReward) {
-        return "\"" + to_utf8(to_utf16(p_Text)) + "\" is not a reward an order pays";
+        value < 0 || value != std::floor(value) || value > most) {
+        return "\"" + to_utf8(to_utf16(p_Text)) + "\" is not " + what;
     }
     return std::nullopt;
+}
+
+std::optional<std::string> reward(const std::string& p_Text) {
+    return whole_coins(p_Text, kMostReward, "a reward an order pays");
+}
+
+std::optional<std::string> order_bonus(const std::string& p_Text) {
+    return whole_coins(p_Text, kMostOrderBonus, "what the Regulars perk adds to an order");
 }
 
 std::optional<std::string> unix_time(const std::string& p_Text) {
@@ -258,6 +270,15 @@ const std::vector<Rule>& rules() {
                                           : not_utf8(name);
              })},
         };
+        // The streets moved from and the perks bought.
+        constexpr int32_t kMostReputation = Manager_Street::kMostReputation;
+        t.push_back({"StreetReputation", 0, ints(0, kMostReputation)});
+        t.push_back({"StreetReputationSpent", 0, ints(0, kMostReputation)});
+        t.push_back({"StreetMoves", 0, ints(0, kMostReputation)});
+        t.push_back({"StreetCoinsEarned", 0, text(money)});
+        t.push_back({"StreetCoinsBefore", 0, text(money)});
+        t.push_back({"StreetMovePending", 0, ints(0, kMostReputation)});
+        t.push_back({"PerkLevel", kMostIndex + 1, ints(0, kMostLevel)});
         for (std::string_view power : {"PowerMissionReward", "PowerProduce", "PowerSpawn",
                                        "PowerOfflineIncome", "PowerOfflineProduce"}) {
             t.push_back({std::string(power) + "Bought", 0, ints(0, kMostLevel)});
@@ -301,8 +322,8 @@ std::optional<std::string> saved_value_fault(std::string_view p_Key, const Saved
             return rule.check(p_Value);
         }
     }
-    // An order's four keys: its name, then what they hold.
-    static const std::array<std::pair<std::string_view, Check>, 4> kOrderKeys = {{
+    // An order's keys: its name, then what they hold.
+    static const std::array<std::pair<std::string_view, Check>, 5> kOrderKeys = {{
         {"Amount", int_list()},
         {"Request", string_list(
                         [](const std::string& name) {
@@ -311,6 +332,7 @@ std::optional<std::string> saved_value_fault(std::string_view p_Key, const Saved
                         },
                         "goods kinds")},
         {"Reward", text(reward)},
+        {kMissionBonusSuffix, text(order_bonus)},
         {"Portrait", ints(0, kMostLevel)},
     }};
     for (const auto& [suffix, check] : kOrderKeys) {

@@ -3,6 +3,10 @@
 
 namespace shop_price {
 
+// More shops of one kind than anyone buys, low enough that the three counts add up safely: a
+// saved count past it is damage.
+inline constexpr int kMostShopsBought = 100'000'000;
+
 // What a kind's price grows from, as the economy's tuning gives it.
 struct Rule {
     double base = 0;

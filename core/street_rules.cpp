@@ -7,6 +7,7 @@
 #include "core/manager_street.h"
 #include "core/number_format.h"
 #include "lots/gameobject_playinglot.h"
+#include "missions/saved_mission.h"
 #include "powerups/manager_powerups.h"
 
 namespace {
@@ -54,7 +55,8 @@ double Manager_Street::f_OrderBonus() {
     if (!regulars || regulars->m_Level <= 0 || !Manager_GameManager::m_Instance) {
         return 0;
     }
-    return std::round(regulars->f_Value() * m_Instance->f_IncomePerMinute());
+    return std::min(std::round(regulars->f_Value() * m_Instance->f_IncomePerMinute()),
+                    kMostOrderBonus);
 }
 
 double Manager_Street::f_IncomePerMinute() const {

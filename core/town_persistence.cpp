@@ -7,6 +7,7 @@
 #include "core/manager_gamemanager.h"
 #include "core/number_format.h"
 #include "core/saved_key.h"
+#include "core/shop_price.h"
 #include "core/utf16_text.h"
 #include "lots/class_buildings.h"
 #include "missions/manager_mission.h"
@@ -15,8 +16,7 @@
 
 namespace {
 
-// More shops of one kind than anyone buys, low enough that the three counts add up safely.
-constexpr int kMostShopsBought = 100'000'000;
+using shop_price::kMostShopsBought;
 
 // A saved text as a log line can carry it: bytes that are not UTF-8 show as U+FFFD.
 std::string quoted(std::string_view text) {

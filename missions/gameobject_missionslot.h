@@ -20,6 +20,9 @@ class GameObject_MissionSlot : public engine::ComponentBase<GameObject_MissionSl
         std::vector<e_ItemToProduce> m_Requests;
         std::vector<int> m_AmountByList;
         double m_Reward = 0;
+        // What the Regulars perk added when the order was made, saved in a key of its own so
+        // that the order's own reward keeps the bound of what orders pay.
+        double m_RewardBonus = 0;
         std::vector<bool> m_Validation;
     };
 

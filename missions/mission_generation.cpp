@@ -54,7 +54,7 @@ void Manager_Mission::f_GenerateMission() {
         }
         merge_equal_kinds(mission.m_Requests, mission.m_AmountByList);
         // Fixed now and saved with the order: it pays what the street earned when it was made.
-        mission.m_Reward += Manager_Street::f_OrderBonus();
+        mission.m_RewardBonus = Manager_Street::f_OrderBonus();
 
         slot.f_DisableAllRequest();
         slot.f_GetPortrait();

@@ -56,7 +56,8 @@ bool GameObject_MissionSlot::f_RequestsCovered() const {
 // Worked in single precision, so the claim pays exactly the number the row shows.
 float GameObject_MissionSlot::f_RewardToPay() const {
     const float multiplier = Manager_PowerUps::m_Instance->m_PowerMissionReward.m_Value;
-    return std::ceil(multiplier * static_cast<float>(m_Missions.m_Reward));
+    return std::ceil(multiplier *
+                     static_cast<float>(m_Missions.m_Reward + m_Missions.m_RewardBonus));
 }
 
 void GameObject_MissionSlot::f_ClearMission() {
@@ -64,6 +65,7 @@ void GameObject_MissionSlot::f_ClearMission() {
     m_Missions.m_Requests.clear();
     m_Missions.m_AmountByList.clear();
     m_Missions.m_Reward = 0;
+    m_Missions.m_RewardBonus = 0;
 }
 
 void GameObject_MissionSlot::f_GetPortrait() {
@@ -113,6 +115,7 @@ void GameObject_MissionSlot::write_state(engine::StateWriter& out) const {
     }
     out.end_list();
     out.field("m_Reward", m_Missions.m_Reward);
+    out.field("m_RewardBonus", m_Missions.m_RewardBonus);
     out.begin_list("m_Validation");
     for (bool covered : m_Missions.m_Validation) {
         out.field("", covered);

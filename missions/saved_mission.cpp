@@ -1,4 +1,4 @@
-// An order's four saved keys: written by its slot, read back and checked here.
+// An order's saved keys: written by its slot, read back and checked here.
 #include "missions/saved_mission.h"
 
 #include <algorithm>
@@ -52,6 +52,16 @@ std::optional<SavedMission> read_saved_mission(const Prefs& prefs, engine::Log& 
     }
     mission.reward = *reward;
 
+    const std::string bonus_key = name + kMissionBonusSuffix;
+    if (prefs.has_key(bonus_key)) {
+        const std::string bonus_text = read_saved_string(prefs, log, bonus_key, "");
+        const std::optional<double> bonus = reward_of(bonus_text);
+        if (!bonus || *bonus > kMostOrderBonus) {
+            return damaged(bonus_key, "\"" + bonus_text + "\" is not what the Regulars perk adds");
+        }
+        mission.bonus = *bonus;
+    }
+
     const std::string amount_key = name + "Amount";
     const IntListRead amounts = get_int_list(prefs, log, amount_key);
     if (amounts.status != ListReadStatus::Ok || amounts.values.empty()) {
@@ -103,6 +113,12 @@ void GameObject_MissionSlot::f_SaveMissionData() {
     }
     set_string_list(prefs, log, name + "Request", requests);
     prefs.set_string(name + "Reward", general_double(m_Missions.m_Reward));
+    // Only an order the Regulars perk added to has the key: a town without perks saves as ever.
+    if (m_Missions.m_RewardBonus > 0) {
+        prefs.set_string(name + kMissionBonusSuffix, general_double(m_Missions.m_RewardBonus));
+    } else {
+        prefs.delete_key(name + kMissionBonusSuffix);
+    }
     prefs.set_int(name + "Portrait", m_Missions.m_PortraitIndex);
 }
 
@@ -116,6 +132,7 @@ void GameObject_MissionSlot::f_LoadMissionData() {
         return;
     }
     m_Missions.m_Reward = saved->reward;
+    m_Missions.m_RewardBonus = saved->bonus;
     m_Missions.m_AmountByList = saved->amounts;
     m_Missions.m_Requests = saved->requests;
     m_Missions.m_PortraitIndex = saved->portrait;

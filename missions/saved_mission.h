@@ -14,8 +14,15 @@ struct SavedMission {
     std::vector<e_ItemToProduce> requests;
     std::vector<int> amounts;
     double reward = 0;
+    // What the Regulars perk added; 0 for an order without the key.
+    double bonus = 0;
     int portrait = 0;
 };
+
+// The key of what the Regulars perk added to an order, beside its four own.
+inline constexpr const char* kMissionBonusSuffix = "Bonus";
+// Far beyond any income a street makes in minutes, and far below where money stops counting.
+inline constexpr double kMostOrderBonus = 1e15;
 
 // The suffixes of an order's four keys, in the order they are saved.
 inline constexpr std::array<const char*, 4> kMissionKeySuffixes{"Amount", "Request", "Reward",

@@ -307,17 +307,25 @@ TEST(StreetMove, TheOrderBonusIsMinutesOfTheIncomeWhenTheOrderIsMade) {
     missions.f_GenerateMission();
     const std::string first = missions.m_MissionNames.back();
     const double reward = std::stod(town.prefs.get_string(first + "Reward"));
-    // The drawn reward of a level-1 order is 100 to 299 coins, and the bonus comes on top.
-    EXPECT_GE(reward, std::round(minutes * one_mall) + 100);
-    EXPECT_LT(reward, std::round(minutes * one_mall) + 300);
+    const double bonus = std::stod(town.prefs.get_string(first + "Bonus"));
+    // The drawn reward of a level-1 order is 100 to 299 coins, and the bonus is kept beside it.
+    EXPECT_GE(reward, 100);
+    EXPECT_LT(reward, 300);
+    EXPECT_EQ(bonus, std::round(minutes * one_mall));
 
     town.prefs.set_string("LotName1", "Mall");
     town.prefs.set_int("LotLevel1", 1);
     town.prefs.set_string("LotItem1", "Jewelry");
     town.restart();
     EXPECT_EQ(Manager_Street::f_OrderBonus(), std::round(minutes * 2 * one_mall));
-    // The first order keeps the bonus it was made with.
+    // The first order is restored with the bonus it was made with, though the reward and the
+    // bonus together pass the most an order's own reward may be.
+    Manager_Mission& again = *Manager_Mission::m_Instace;
+    ASSERT_FALSE(again.m_MissionNames.empty());
+    EXPECT_EQ(again.m_MissionNames.front(), first);
+    EXPECT_GT(reward + bonus, again.f_MostReward());
     EXPECT_EQ(std::stod(town.prefs.get_string(first + "Reward")), reward);
+    EXPECT_EQ(std::stod(town.prefs.get_string(first + "Bonus")), bonus);
 }
 
 }  // namespace
