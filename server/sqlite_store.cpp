@@ -324,8 +324,11 @@ struct SqliteServerStore::PendingLogin {
     std::exception_ptr error = nullptr;
 };
 
-SqliteServerStore::SqliteServerStore(std::string path)
-    : path_(std::move(path)), lock_(path_), writer_(std::make_unique<Writer>(path_)) {
+SqliteServerStore::SqliteServerStore(std::string path, std::function<void(std::string_view)> log)
+    : path_(std::move(path)),
+      lock_(path_),
+      writer_(std::make_unique<Writer>(path_)),
+      log_(std::move(log)) {
     writer_->connection.exec("PRAGMA wal_autocheckpoint = 0");
     sqlite3_wal_hook(
         writer_->connection.get(),
@@ -338,7 +341,9 @@ SqliteServerStore::SqliteServerStore(std::string path)
                 // done; most of the log is in the database already. Its next commit then writes
                 // the log from the beginning.
                 std::lock_guard copying(store->copying_mutex_);
-                sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+                store->copied(sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE,
+                                                        nullptr, nullptr),
+                              db, nullptr);
             } else if (pages >= kCheckpointPages) {
                 std::lock_guard lock(store->checkpoint_mutex_);
                 store->checkpoint_due_ = true;
@@ -393,12 +398,35 @@ void SqliteServerStore::checkpoint_until_stopped() {
                 connection->exec("PRAGMA journal_mode = WAL");
             }
             std::lock_guard copying(copying_mutex_);
-            sqlite3_wal_checkpoint_v2(connection->get(), nullptr, SQLITE_CHECKPOINT_PASSIVE,
-                                      nullptr, nullptr);
-        } catch (const std::exception&) {
-            // The next round tries again; until then the log only grows.
+            copied(sqlite3_wal_checkpoint_v2(connection->get(), nullptr, SQLITE_CHECKPOINT_PASSIVE,
+                                             nullptr, nullptr),
+                   connection->get(), nullptr);
+        } catch (const std::exception& failure) {
+            // The next round tries again with a new connection; until then the log only grows.
+            connection.reset();
+            std::lock_guard copying(copying_mutex_);
+            copied(SQLITE_ERROR, nullptr, failure.what());
         }
         lock.lock();
+    }
+}
+
+void SqliteServerStore::copied(int result, sqlite3* db, const char* failure) {
+    // A reader holding the log's end back is no failure: the next copy goes further.
+    if (result == SQLITE_OK || result == SQLITE_BUSY) {
+        if (copies_failed_ > 0 && log_) {
+            log_("the SQLite log is copied into " + path_ + " again, after " +
+                 std::to_string(copies_failed_) + " failed copies");
+        }
+        copies_failed_ = 0;
+        return;
+    }
+    if (copies_failed_++ == 0 && log_) {
+        const std::string reason = failure ? failure
+                                   : db    ? sqlite3_errmsg(db)
+                                           : sqlite3_errstr(result);
+        log_("the SQLite log cannot be copied into " + path_ + " (" + reason +
+             "); it grows until a copy works");
     }
 }
 

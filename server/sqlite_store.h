@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -28,8 +29,10 @@ class SqliteServerStore : public ServerStore {
   public:
     // Locks the file for this store alone, opens or creates the database and brings its schema
     // up to date; throws when the file is in use by another server, cannot be opened or was
-    // made by a newer server.
-    explicit SqliteServerStore(std::string path);
+    // made by a newer server. `log` is told when copying the log into the database starts to
+    // fail, with the reason, and when it copies again.
+    explicit SqliteServerStore(std::string path,
+                               std::function<void(std::string_view)> log = nullptr);
     ~SqliteServerStore() override;
 
     std::optional<LoginOutcome> log_in(const LoginRequest& request) override;
@@ -104,6 +107,11 @@ class SqliteServerStore : public ServerStore {
     // Held by whichever thread copies the log: the checkpointer, or the writer once the log is
     // long.
     std::mutex copying_mutex_;
+    // Tells a copy's outcome: the first failure of a run with its reason, then the first copy
+    // that works again with the count of those that failed. Called with copying_mutex_ held.
+    void copied(int result, sqlite3* db, const char* failure);
+    std::function<void(std::string_view)> log_;
+    int copies_failed_ = 0;
 };
 
 }  // namespace server

@@ -10,7 +10,7 @@ namespace server {
 std::unique_ptr<ServerStore> open_store(const std::string& db, int connections,
                                         std::function<void(std::string_view)> log) {
     if (!is_postgres_conninfo(db)) {
-        return std::make_unique<SqliteServerStore>(db);
+        return std::make_unique<SqliteServerStore>(db, std::move(log));
     }
     try {
         return std::make_unique<PgServerStore>(db, connections, PgServerStore::kTopMaxAge,
