@@ -1,6 +1,7 @@
 // Which call of the protocol a request names: path, method, content type and query.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -13,6 +14,9 @@ namespace server {
 // but JSON 415; everything else goes to its call of the Api. The answer goes to `respond`: at once,
 // or for a login once its session is stored.
 void route(Api& api, const HttpRequest& request, Respond respond);
+
+// The largest body a request to `target` may carry: a saved town is larger than the rest.
+std::size_t body_limit(std::string_view target);
 
 // The path of every call, for counting requests by route.
 std::span<const std::string_view> known_paths();
