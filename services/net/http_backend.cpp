@@ -5,7 +5,9 @@
 
 #include <cctype>
 #include <charconv>
+#include <ctime>
 #include <exception>
+#include <stdexcept>
 
 namespace net {
 
@@ -35,6 +37,9 @@ BackendErrorKind kind_of(const std::string& code, int status) {
     if (code == "TooManyRequests" || status == 429) {
         return BackendErrorKind::TooManyRequests;
     }
+    if (code == "WrongCode") {
+        return BackendErrorKind::WrongCode;
+    }
     if (status == 400) {
         return BackendErrorKind::InvalidParameter;
     }
@@ -59,6 +64,7 @@ BackendError error_from(const HttpResponse& response, const std::string& url) {
         }
     }
     error.kind = kind_of(code, response.status);
+    error.message = message;
     if (code.empty()) {
         code = "HttpError";
         message = "the server answered with an unexpected status";
@@ -85,6 +91,35 @@ std::string percent_encoded(const std::string& text) {
         }
     }
     return out;
+}
+
+json body_of(const HttpResponse& response) {
+    return json::parse(response.body);
+}
+
+// The number of an entity tag as the server writes it: "3".
+int64_t tagged_version(const HttpResponse& response) {
+    const std::string& tag = response.headers.at("etag");
+    if (tag.size() < 3 || tag.front() != '"' || tag.back() != '"') {
+        throw std::runtime_error("no version");
+    }
+    int64_t version = 0;
+    const auto [end, ec] = std::from_chars(tag.data() + 1, tag.data() + tag.size() - 1, version);
+    if (ec != std::errc{} || end != tag.data() + tag.size() - 1 || version < 1) {
+        throw std::runtime_error("no version");
+    }
+    return version;
+}
+
+// An HTTP date ("Sun, 03 Jan 2027 09:15:00 GMT") in Unix seconds; 0 when absent or unreadable.
+int64_t http_date_seconds(const HttpResponse& response) {
+    const auto field = response.headers.find("last-modified");
+    std::tm utc{};
+    if (field == response.headers.end() ||
+        !strptime(field->second.c_str(), "%a, %d %b %Y %H:%M:%S GMT", &utc)) {
+        return 0;
+    }
+    return static_cast<int64_t>(timegm(&utc));
 }
 
 std::optional<std::string> optional_text(const json& value) {
@@ -117,9 +152,12 @@ void HttpBackend::call(CallParts parts, Callback<T> done, Parse parse) {
     request.url = base_url_ + parts.path;
     request.timeout_seconds = kTimeoutSeconds;
     request.headers.emplace_back("Accept", "application/json");
-    if (request.method == "POST") {
+    if (request.method == "POST" || request.method == "PUT") {
         request.headers.emplace_back("Content-Type", "application/json");
         request.body = parts.body;
+    }
+    for (const auto& header : parts.headers) {
+        request.headers.push_back(header);
     }
     if (parts.needs_session) {
         request.headers.emplace_back("Authorization", "Bearer " + *ticket_);
@@ -128,9 +166,10 @@ void HttpBackend::call(CallParts parts, Callback<T> done, Parse parse) {
                                     parse, ticket = ticket_, sent = *ticket_,
                                     url = base_url_ + parts.path](HttpResponse response) {
         BackendResult<T> result;
-        if (response.status == 200) {
+        if (response.status == 200 ||
+            (parts.answered_status != 0 && response.status == parts.answered_status)) {
             try {
-                result.value = parse(json::parse(response.body), *ticket);
+                result.value = parse(response, *ticket);
             } catch (const std::exception&) {
                 result.error =
                     BackendError{BackendErrorKind::Server, 200,
@@ -184,7 +223,8 @@ void HttpBackend::login_with_custom_id(std::string custom_id, bool create_accoun
     custom_id_ = std::move(custom_id);
     create_account_ = create_account;
     call<BackendLogin>({"POST", "/api/v1/login", body.dump(), false}, std::move(done),
-                       [](const json& answer, std::string& ticket) {
+                       [](const HttpResponse& response, std::string& ticket) {
+                           const json answer = body_of(response);
                            BackendLogin login{answer.at("player_id").get<std::string>(),
                                               answer.at("newly_created").get<bool>()};
                            ticket = answer.at("session_ticket").get<std::string>();
@@ -194,7 +234,8 @@ void HttpBackend::login_with_custom_id(std::string custom_id, bool create_accoun
 
 void HttpBackend::get_account_info(Callback<BackendAccount> done) {
     call<BackendAccount>({"GET", "/api/v1/account", {}, true}, std::move(done),
-                         [](const json& answer, std::string&) {
+                         [](const HttpResponse& response, std::string&) {
+                             const json answer = body_of(response);
                              return BackendAccount{answer.at("player_id").get<std::string>(),
                                                    optional_text(answer.at("display_name"))};
                          });
@@ -203,8 +244,8 @@ void HttpBackend::get_account_info(Callback<BackendAccount> done) {
 void HttpBackend::update_display_name(std::string display_name, Callback<std::string> done) {
     const json body = {{"display_name", display_name}};
     call<std::string>({"POST", "/api/v1/display-name", body.dump(), true}, std::move(done),
-                      [](const json& answer, std::string&) {
-                          return answer.at("display_name").get<std::string>();
+                      [](const HttpResponse& response, std::string&) {
+                          return body_of(response).at("display_name").get<std::string>();
                       });
 }
 
@@ -216,7 +257,7 @@ void HttpBackend::update_statistics(std::vector<StatisticUpdate> statistics,
     }
     const json body = {{"statistics", std::move(list)}};
     call<BackendDone>({"POST", "/api/v1/statistics", body.dump(), true}, std::move(done),
-                      [](const json&, std::string&) { return BackendDone{}; });
+                      [](const HttpResponse&, std::string&) { return BackendDone{}; });
 }
 
 void HttpBackend::get_leaderboard(LeaderboardQuery query,
@@ -226,7 +267,8 @@ void HttpBackend::get_leaderboard(LeaderboardQuery query,
                              "&start=" + std::to_string(query.start_position) +
                              "&max=" + std::to_string(query.max_entries);
     call<std::vector<LeaderboardEntry>>(
-        {"GET", path, {}, true}, std::move(done), [](const json& answer, std::string&) {
+        {"GET", path, {}, true}, std::move(done), [](const HttpResponse& response, std::string&) {
+            const json answer = body_of(response);
             std::vector<LeaderboardEntry> entries;
             for (const json& entry : answer.at("entries")) {
                 entries.push_back({entry.at("position").get<int32_t>(),
@@ -235,6 +277,47 @@ void HttpBackend::get_leaderboard(LeaderboardQuery query,
             }
             return entries;
         });
+}
+
+void HttpBackend::download_save(Callback<std::optional<CloudSaveCopy>> done) {
+    CallParts parts{"GET", "/api/v1/save", {}, true};
+    parts.answered_status = 404;
+    call<std::optional<CloudSaveCopy>>(
+        std::move(parts), std::move(done),
+        [](const HttpResponse& response, std::string&) -> std::optional<CloudSaveCopy> {
+            if (response.status == 404) {
+                return std::nullopt;
+            }
+            return CloudSaveCopy{tagged_version(response), response.body,
+                                 http_date_seconds(response)};
+        });
+}
+
+void HttpBackend::upload_save(std::string save, int64_t base_version,
+                              Callback<CloudSaveUpload> done) {
+    CallParts parts{"PUT", "/api/v1/save", std::move(save), true};
+    parts.headers.emplace_back("If-Match", "\"" + std::to_string(base_version) + "\"");
+    parts.answered_status = 409;
+    call<CloudSaveUpload>(
+        std::move(parts), std::move(done), [](const HttpResponse& response, std::string&) {
+            return CloudSaveUpload{response.status == 200, tagged_version(response)};
+        });
+}
+
+void HttpBackend::get_transfer_code(Callback<TransferCode> done) {
+    call<TransferCode>({"POST", "/api/v1/transfer-code", "{}", true}, std::move(done),
+                       [](const HttpResponse& response, std::string&) {
+                           const json answer = body_of(response);
+                           return TransferCode{answer.at("code").get<std::string>(),
+                                               answer.at("expires_at").get<std::string>()};
+                       });
+}
+
+void HttpBackend::link_with_transfer_code(std::string custom_id, std::string code,
+                                          Callback<BackendDone> done) {
+    const json body = {{"title_id", title_id_}, {"custom_id", custom_id}, {"code", code}};
+    call<BackendDone>({"POST", "/api/v1/transfer", body.dump(), false}, std::move(done),
+                      [](const HttpResponse&, std::string&) { return BackendDone{}; });
 }
 
 }  // namespace net

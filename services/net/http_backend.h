@@ -3,6 +3,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/http.h"
@@ -26,6 +28,12 @@ class HttpBackend : public Backend {
                            Callback<BackendDone> done) override;
     void get_leaderboard(LeaderboardQuery query,
                          Callback<std::vector<LeaderboardEntry>> done) override;
+    void download_save(Callback<std::optional<CloudSaveCopy>> done) override;
+    void upload_save(std::string save, int64_t base_version,
+                     Callback<CloudSaveUpload> done) override;
+    void get_transfer_code(Callback<TransferCode> done) override;
+    void link_with_transfer_code(std::string custom_id, std::string code,
+                                 Callback<BackendDone> done) override;
 
   private:
     // A call's parts, kept so that a call refused for a lost session can be sent again.
@@ -36,8 +44,15 @@ class HttpBackend : public Backend {
         bool needs_session = false;
         // Whether this is already the one try after logging in again.
         bool retried = false;
+        // Further header fields, such as If-Match.
+        std::vector<std::pair<std::string, std::string>> headers = {};
+        // A status besides 200 that is an answer rather than an error, such as 404 for a town
+        // never uploaded; 0 for none.
+        int answered_status = 0;
     };
 
+    // `parse` reads the answer (status 200, or the call's answered status) and may set the
+    // ticket; a throw makes the answer a Server error.
     template <class T, class Parse>
     void call(CallParts parts, Callback<T> done, Parse parse);
     // A session the server no longer knows (it expired, or the server restarted) is opened
