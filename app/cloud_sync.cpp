@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -31,6 +32,7 @@ constexpr const char* kStateFile = "cloud-save.json";
 constexpr std::uintmax_t kMaxStateBytes = 4096;
 // The server keeps no larger save, and the client's answers are capped above it.
 constexpr std::size_t kMaxSaveBytes = 256 * 1024;
+constexpr const char* kOffline = "Moving a town needs the game's server, and the game is offline.";
 // How long the game's end waits for its last upload.
 constexpr auto kFinalUploadWait = std::chrono::seconds(5);
 
@@ -92,14 +94,20 @@ CloudSyncState read_cloud_sync_state(const std::string& data_dir, engine::Log& l
         text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     const json state = json::parse(text, nullptr, false);
-    CloudSyncState read;
-    if (state.is_object() && state.contains("version") && state["version"].is_number_unsigned() &&
-        state.contains("digest") && state["digest"].is_number_unsigned()) {
-        read.version = static_cast<int64_t>(state["version"].get<uint64_t>());
-        read.digest = state["digest"].get<uint64_t>();
-        if (read.version >= 0) {
-            return read;
+    const auto number = [&state](const char* name) -> std::optional<uint64_t> {
+        if (!state.is_object() || !state.contains(name) || !state[name].is_number_unsigned()) {
+            return std::nullopt;
         }
+        return state[name].get<uint64_t>();
+    };
+    const auto version = number("version");
+    const auto digest = number("digest");
+    const auto seen = number("seen");
+    const auto changed_at = number("changed_at");
+    constexpr auto kLargest = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+    if (version && digest && seen && changed_at && *version <= kLargest &&
+        *changed_at <= kLargest) {
+        return {static_cast<int64_t>(*version), *digest, *seen, static_cast<int64_t>(*changed_at)};
     }
     log.error(path +
               ": not a record of the town on the server; the next look at the server compares "
@@ -112,7 +120,12 @@ bool write_cloud_sync_state(const std::string& data_dir, const CloudSyncState& s
     const std::string temp = path + ".new";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << json{{"version", state.version}, {"digest", state.digest}}.dump() << "\n";
+        out << json{{"version", state.version},
+                    {"digest", state.digest},
+                    {"seen", state.seen},
+                    {"changed_at", state.changed_at}}
+                   .dump()
+            << "\n";
         if (!out.flush()) {
             return false;
         }
@@ -120,7 +133,7 @@ bool write_cloud_sync_state(const std::string& data_dir, const CloudSyncState& s
     return std::rename(temp.c_str(), path.c_str()) == 0;
 }
 
-CloudSync::CloudSync(engine::Engine& engine, Backend& backend, SqlitePrefs& prefs,
+CloudSync::CloudSync(engine::Engine& engine, Backend* backend, SqlitePrefs& prefs,
                      std::string data_dir, std::string title_id)
     : engine_(engine),
       backend_(backend),
@@ -128,6 +141,12 @@ CloudSync::CloudSync(engine::Engine& engine, Backend& backend, SqlitePrefs& pref
       data_dir_(std::move(data_dir)),
       title_id_(std::move(title_id)),
       state_(read_cloud_sync_state(data_dir_, engine.log())) {
+    // Changed since the last look (an import, a restored backup): as of the store's last write.
+    if (const auto save = current_save(); save && save_digest(*save) != state_.seen) {
+        state_.seen = save_digest(*save);
+        state_.changed_at = store_changed_at();
+        keep_state();
+    }
     engine_.services().cloud_town = this;
 }
 
@@ -153,6 +172,17 @@ std::optional<std::string> CloudSync::current_save() const {
     return text;
 }
 
+void CloudSync::note_changes(const std::string& save) {
+    const uint64_t digest = save_digest(save);
+    if (digest != state_.seen) {
+        state_.seen = digest;
+        state_.changed_at = std::chrono::duration_cast<std::chrono::seconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count();
+        keep_state();
+    }
+}
+
 int64_t CloudSync::store_changed_at() const {
     std::error_code ec;
     fs::file_time_type newest{};
@@ -176,7 +206,7 @@ void CloudSync::keep_state() {
 }
 
 bool CloudSync::busy() const {
-    return backend_.logged_in() && !looked_;
+    return backend_ && backend_->logged_in() && !looked_;
 }
 
 std::string CloudSync::take_notice() {
@@ -185,7 +215,7 @@ std::string CloudSync::take_notice() {
 
 void CloudSync::update(float unscaled_seconds, bool town_loaded) {
     since_upload_ += unscaled_seconds;
-    if (in_flight_ || !backend_.logged_in()) {
+    if (!backend_ || in_flight_ || !backend_->logged_in()) {
         return;
     }
     if (!looked_ || look_again_) {
@@ -199,15 +229,19 @@ void CloudSync::update(float unscaled_seconds, bool town_loaded) {
     }
     since_upload_ = 0;
     const auto save = current_save();
-    if (save && save_digest(*save) != state_.digest) {
+    if (!save) {
+        return;
+    }
+    note_changes(*save);
+    if (save_digest(*save) != state_.digest) {
         upload(*save, state_.version);
     }
 }
 
 void CloudSync::look() {
     in_flight_ = true;
-    backend_.download_save([this, alive = std::weak_ptr<const bool>(alive_)](
-                               const BackendResult<std::optional<CloudSaveCopy>>& result) {
+    backend_->download_save([this, alive = std::weak_ptr<const bool>(alive_)](
+                                const BackendResult<std::optional<CloudSaveCopy>>& result) {
         if (alive.expired()) {
             return;
         }
@@ -239,7 +273,8 @@ void CloudSync::looked(const std::optional<CloudSaveCopy>& copy) {
         return;
     }
     // The account's town moved on since this computer was last in step with it.
-    if (changed_here && store_changed_at() > copy->saved_at) {
+    note_changes(*save);
+    if (changed_here && state_.changed_at > copy->saved_at) {
         notice_ =
             "This town was also played on another computer, and here it was played later, so "
             "this one is now your account's town. The other computer keeps its own as a backup "
@@ -270,7 +305,7 @@ void CloudSync::upload(std::string save, int64_t base_version) {
     }
     in_flight_ = true;
     const uint64_t digest = save_digest(save);
-    backend_.upload_save(
+    backend_->upload_save(
         std::move(save), base_version,
         [this, digest,
          alive = std::weak_ptr<const bool>(alive_)](const BackendResult<CloudSaveUpload>& result) {
@@ -287,7 +322,8 @@ void CloudSync::upload(std::string save, int64_t base_version) {
                 look_again_ = true;
                 return;
             }
-            state_ = {result.value.version, digest};
+            state_.version = result.value.version;
+            state_.digest = digest;
             keep_state();
         });
 }
@@ -316,7 +352,8 @@ std::optional<std::string> CloudSync::install(const CloudSaveCopy& copy, std::st
         return std::nullopt;
     }
     const auto save = current_save();
-    state_ = {copy.version, save ? save_digest(*save) : 0};
+    const uint64_t digest = save ? save_digest(*save) : 0;
+    state_ = {copy.version, digest, digest, copy.saved_at};
     keep_state();
     engine_.log().debug("cloud save: version " + std::to_string(copy.version) +
                         " of the account's town put in place");
@@ -324,7 +361,12 @@ std::optional<std::string> CloudSync::install(const CloudSaveCopy& copy, std::st
 }
 
 void CloudSync::ask_transfer_code(Done done) {
-    backend_.get_transfer_code([done = std::move(done)](const BackendResult<TransferCode>& result) {
+    if (!backend_) {
+        done({false, kOffline});
+        return;
+    }
+    backend_->get_transfer_code([done =
+                                     std::move(done)](const BackendResult<TransferCode>& result) {
         if (!result.ok()) {
             done({false, failure_sentence(*result.error)});
             return;
@@ -341,13 +383,17 @@ void CloudSync::ask_transfer_code(Done done) {
 }
 
 void CloudSync::use_transfer_code(std::string code, Done done) {
+    if (!backend_) {
+        done({false, kOffline});
+        return;
+    }
     if (in_flight_) {
         done({false, "The town is on its way to the server; try again in a moment."});
         return;
     }
     in_flight_ = true;
     const std::string device = engine_.application().device_unique_identifier;
-    backend_.link_with_transfer_code(
+    backend_->link_with_transfer_code(
         device, std::move(code),
         [this, device, done,
          alive = std::weak_ptr<const bool>(alive_)](const BackendResult<BackendDone>& linked) {
@@ -360,7 +406,7 @@ void CloudSync::use_transfer_code(std::string code, Done done) {
                 return;
             }
             // The session held is the one this computer had before: the next opens the account.
-            backend_.login_with_custom_id(
+            backend_->login_with_custom_id(
                 device, true, [this, done, alive](const BackendResult<BackendLogin>& login) {
                     if (alive.expired()) {
                         return;
@@ -377,8 +423,8 @@ void CloudSync::use_transfer_code(std::string code, Done done) {
 }
 
 void CloudSync::bring_account_town(const Done& done) {
-    backend_.download_save([this, done, alive = std::weak_ptr<const bool>(alive_)](
-                               const BackendResult<std::optional<CloudSaveCopy>>& got) {
+    backend_->download_save([this, done, alive = std::weak_ptr<const bool>(alive_)](
+                                const BackendResult<std::optional<CloudSaveCopy>>& got) {
         if (alive.expired()) {
             return;
         }
@@ -392,7 +438,8 @@ void CloudSync::bring_account_town(const Done& done) {
             return;
         }
         if (!got.value) {
-            state_ = {0, 0};
+            state_.version = 0;
+            state_.digest = 0;
             keep_state();
             linked(done,
                    "This computer is linked to your account. The account keeps no town "
@@ -416,11 +463,15 @@ void CloudSync::linked(const Done& done, std::string sentence) {
 }
 
 void CloudSync::final_upload() {
-    if (look_again_ || !backend_.logged_in() || engine_.application().server_url.empty()) {
+    const auto save = current_save();
+    if (!save) {
         return;
     }
-    const auto save = current_save();
-    if (!save || save_digest(*save) == state_.digest || save->size() > kMaxSaveBytes) {
+    // Played offline too: the next look knows when.
+    note_changes(*save);
+    if (!backend_ || look_again_ || !backend_->logged_in() ||
+        engine_.application().server_url.empty() || save_digest(*save) == state_.digest ||
+        save->size() > kMaxSaveBytes) {
         return;
     }
     // The engine's queue is served no more: a client of its own, answered on a queue of its own.
@@ -440,7 +491,8 @@ void CloudSync::final_upload() {
                                          *save, state_.version,
                                          [&](const BackendResult<CloudSaveUpload>& result) {
                                              if (result.ok() && result.value.stored) {
-                                                 state_ = {result.value.version, digest};
+                                                 state_.version = result.value.version;
+                                                 state_.digest = digest;
                                                  keep_state();
                                              }
                                              done = true;

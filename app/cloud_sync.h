@@ -12,10 +12,14 @@
 #include "services/sqlite_prefs.h"
 
 // What this computer last had in step with the server, kept in <data-dir>/cloud-save.json: the
-// account's version and a digest of the saved game's JSON as it was then.
+// account's version and a digest of the saved game's JSON as it was then; and the digest last
+// seen here with when it was first seen (Unix seconds), which tells when the town here was last
+// played, online or not.
 struct CloudSyncState {
     int64_t version = 0;
     uint64_t digest = 0;
+    uint64_t seen = 0;
+    int64_t changed_at = 0;
 };
 
 // The first look after the login compares the account's town with this computer's: the newer
@@ -24,9 +28,10 @@ struct CloudSyncState {
 // client, answered on the frame loop; nothing waits for the server while frames run.
 class CloudSync : public CloudTown {
   public:
-    // The store and the backend client must outlive this; so must the engine, whose device id
-    // is the account's key and whose services offer this while it lives.
-    CloudSync(engine::Engine& engine, Backend& backend, SqlitePrefs& prefs, std::string data_dir,
+    // The store and the backend client (null when offline: then only the town's changes are
+    // noted) must outlive this; so must the engine, whose device id is the account's key and
+    // whose services offer this while it lives.
+    CloudSync(engine::Engine& engine, Backend* backend, SqlitePrefs& prefs, std::string data_dir,
               std::string title_id);
     // Uploads the town once more when it changed, through a client of its own, since the
     // engine's queue is no longer served; waits a few seconds at most.
@@ -56,13 +61,15 @@ class CloudSync : public CloudTown {
     // After a code linked this computer and the account was signed into: its town comes here.
     void bring_account_town(const Done& done);
     void linked(const Done& done, std::string sentence);
-    // The last change of the store on this computer, in Unix seconds.
+    // The last change of the store file on this computer, in Unix seconds.
     int64_t store_changed_at() const;
     void keep_state();
+    // Notes the time when the town is found other than it was last seen.
+    void note_changes(const std::string& save);
     void final_upload();
 
     engine::Engine& engine_;
-    Backend& backend_;
+    Backend* backend_;
     SqlitePrefs& prefs_;
     std::string data_dir_;
     std::string title_id_;

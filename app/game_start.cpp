@@ -104,10 +104,8 @@ GameStart start_game(engine::Engine& engine, const Settings& settings, bool wind
     if (!start.online) {
         return failed(std::move(start), error);
     }
-    if (Backend* backend = engine.services().backend) {
-        start.cloud = std::make_unique<CloudSync>(engine, *backend, *start.prefs, data_dir,
-                                                  settings.title_id);
-    }
+    start.cloud = std::make_unique<CloudSync>(engine, engine.services().backend, *start.prefs,
+                                              data_dir, settings.title_id);
     if (icon.valid()) {
         start.icon = icon.get();
     }

@@ -23,8 +23,8 @@ struct GameStart {
     std::unique_ptr<SqlitePrefs> prefs;
     std::unique_ptr<LogFile> log_file;
     std::unique_ptr<OnlineServices> online;
-    // The town on the server, through the online services; none when offline. It makes its
-    // last upload as it closes, before them.
+    // The town on the server, through the online services (offline, it notes when the town
+    // was played). It makes its last upload as it closes, before them.
     std::unique_ptr<CloudSync> cloud;
     // The reminders' icon; empty when it could not be written (or for a scripted run).
     std::string icon;
