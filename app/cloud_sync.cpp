@@ -184,16 +184,19 @@ void CloudSync::note_changes(const std::string& save) {
 }
 
 int64_t CloudSync::store_changed_at() const {
-    std::error_code ec;
-    fs::file_time_type newest{};
+    std::optional<fs::file_time_type> newest;
     for (const char* suffix : {"", "-wal"}) {
+        std::error_code ec;
         const auto written = fs::last_write_time(prefs_.path() + suffix, ec);
-        if (!ec && written > newest) {
+        if (!ec && (!newest || written > *newest)) {
             newest = written;
         }
     }
+    if (!newest) {
+        return 0;
+    }
     return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::file_clock::to_sys(newest).time_since_epoch())
+               std::chrono::file_clock::to_sys(*newest).time_since_epoch())
         .count();
 }
 
