@@ -391,7 +391,7 @@ void CloudSync::use_transfer_code(std::string code, Done done) {
         return;
     }
     if (in_flight_) {
-        done({false, "The town is on its way to the server; try again in a moment."});
+        done({false, "Your town is on its way to or from the server; try again in a moment."});
         return;
     }
     in_flight_ = true;
