@@ -69,7 +69,7 @@ void Manager_CloudTown::f_UseTransferCode() {
                                      Manager_AccountManager::m_FirstTime =
                                          !engine().prefs().has_key("FirstTimePlaying");
                                      t_Leaving = true;
-            engine().load_scene("menu");
+                                     engine().load_scene("menu");
                                  }
                              }));
 }
