@@ -105,6 +105,8 @@ GameStart start_game(engine::Engine& engine, const Settings& settings, bool wind
     if (!start.online) {
         return failed(std::move(start), error);
     }
+    start.cloud = std::make_unique<CloudSync>(engine, engine.services().backend, *start.prefs,
+                                              data_dir, settings.title_id);
     if (icon.valid()) {
         start.icon = icon.get();
     }

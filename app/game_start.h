@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/cloud_sync.h"
 #include "app/log_sinks.h"
 #include "app/online_services.h"
 #include "app/settings.h"
@@ -22,6 +23,9 @@ struct GameStart {
     std::unique_ptr<SqlitePrefs> prefs;
     std::unique_ptr<LogFile> log_file;
     std::unique_ptr<OnlineServices> online;
+    // The town on the server, through the online services (offline, it notes when the town
+    // was played). It makes its last upload as it closes, before them.
+    std::unique_ptr<CloudSync> cloud;
     // The reminders' icon; empty when it could not be written (or for a scripted run).
     std::string icon;
     // Non-zero when the game cannot start, with the message to show in `error`.

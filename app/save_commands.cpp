@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/save_entries.h"
 #include "app/save_json.h"
 #include "services/sqlite_prefs.h"
 #include "services/store_install.h"
@@ -70,25 +71,16 @@ int export_save(const std::string& data_dir, const std::string& file, std::ostre
     std::string error;
     std::unique_ptr<SqlitePrefs> prefs = SqlitePrefs::open(
         data_dir, error, [&read_errors](std::string_view line) { read_errors.emplace_back(line); });
-    std::vector<SqlitePrefs::StoredKey> keys;
-    if (!prefs || !prefs->stored_keys(keys, error)) {
+    std::vector<SaveEntry> entries;
+    std::vector<SqlitePrefs::StoredKey> skipped;
+    if (!prefs || !read_save_entries(*prefs, entries, skipped, error)) {
         err << "shopstreet: cannot export the saved game: " << error << "\n";
         return 1;
     }
-    std::vector<SaveEntry> entries;
-    for (const SqlitePrefs::StoredKey& stored : keys) {
-        if (stored.type == "int") {
-            entries.push_back({stored.key, prefs->get_int(stored.key)});
-        } else if (stored.type == "float") {
-            entries.push_back({stored.key, prefs->get_float(stored.key)});
-        } else if (stored.type == "string") {
-            entries.push_back({stored.key, prefs->get_string(stored.key)});
-        } else {
-            // Written into the file by hand: the game never reads it, so it is no part of the
-            // town.
-            out << "skipped the key '" << stored.key << "': its type '" << stored.type
-                << "' is not one the game reads\n";
-        }
+    // Written into the file by hand: the game never reads them, so they are no part of the town.
+    for (const SqlitePrefs::StoredKey& stored : skipped) {
+        out << "skipped the key '" << stored.key << "': its type '" << stored.type
+            << "' is not one the game reads\n";
     }
     if (!read_errors.empty()) {
         err << "shopstreet: cannot export the saved game: " << read_errors.front() << "\n";
@@ -125,17 +117,7 @@ bool fill_store(const StagedStore& staged, const std::vector<SaveEntry>& entries
     if (!prefs) {
         return false;
     }
-    prefs->begin_transaction();
-    for (const SaveEntry& entry : entries) {
-        if (const auto* number = std::get_if<int32_t>(&entry.value)) {
-            prefs->set_int(entry.key, *number);
-        } else if (const auto* real = std::get_if<float>(&entry.value)) {
-            prefs->set_float(entry.key, *real);
-        } else {
-            prefs->set_string(entry.key, std::get<std::string>(entry.value));
-        }
-    }
-    if (!prefs->end_transaction(true)) {
+    if (!write_save_entries(*prefs, entries, false)) {
         error = error.empty() ? "the store would not take the keys" : error;
         return false;
     }

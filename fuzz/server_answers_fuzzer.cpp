@@ -1,5 +1,6 @@
 // The game's reading of every server answer from raw bytes: the login, the account, the display
-// name, the statistics and the leaderboard each read the input as their answer's body, under a
+// name, the statistics, the leaderboard, the town on the server and the transfer codes each read
+// the input as their answer's body (its start also as the ETag and Last-Modified fields), under a
 // status the input's first byte picks. Every call is answered exactly once, whatever came back.
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         answer.error = "connection refused";
     }
     answer.headers["content-type"] = "application/json";
+    answer.headers["etag"] = "\"" + answer.body.substr(0, 4) + "\"";
+    answer.headers["last-modified"] = answer.body.substr(0, 29);
 
     engine::MainThreadQueue queue;
     AnsweringHttp http(queue, answer);
@@ -63,6 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         backend.update_display_name("Alice", count);
         backend.update_statistics({{"TownRank", 5}}, count);
         backend.get_leaderboard({"TownRank", 0, 0, 10}, count);
+        asked += 4;
+        backend.download_save(count);
+        backend.upload_save("{}", 1, count);
+        backend.get_transfer_code(count);
+        backend.link_with_transfer_code("0123456789abcdef0123456789abcdef", "ABCDEFGHJK", count);
         for (int round = 0; round < 32 && queue.has_work(); ++round) {
             queue.drain();
         }

@@ -6,6 +6,7 @@
 #include "online/manager_accountmanager.h"
 #include "online/playfab_accountrenaming.h"
 #include "online/playfab_mainlogin.h"
+#include "platform/cloud_town.h"
 #include "platform/prefs.h"
 
 namespace {
@@ -41,9 +42,11 @@ void Manager_MainMenu::update() {
     if (!PlayFab_MainLogin::m_LoggedIn && m_WelcomeText) {
         m_WelcomeText->text = "Offline Mode";
     }
+    // The town waits for the first look at the account's town, which may replace this one.
+    const CloudTown* cloud = engine().services().cloud_town;
     if (m_PlayButton) {
         m_PlayButton->set_active(!shown(m_ConnectingPanel) && !shown(m_UsernamePanel) &&
-                                 !shown(m_PrivacyPolicyPanel));
+                                 !shown(m_PrivacyPolicyPanel) && !(cloud && cloud->busy()));
     }
 }
 

@@ -14,8 +14,9 @@ class Manager_MainMenu : public engine::ComponentBase<Manager_MainMenu> {
     engine::InputField* m_NameRegister = nullptr;
     engine::Text* m_WarningText = nullptr;
     engine::Text* m_WelcomeText = nullptr;
-    // The way into the town, offered once the login attempt has ended and no panel asks for the
-    // player's attention, so that an offline player can still play.
+    // The way into the town, offered once the login attempt has ended, no panel asks for the
+    // player's attention and the account's town has been looked at, so that an offline player
+    // can still play.
     engine::GameObject* m_PlayButton = nullptr;
 
     void awake() override;

@@ -22,6 +22,8 @@ enum class BackendErrorKind {
     RequestTooLarge,
     // Too many calls in a short time; `retry_after_seconds` says when to try again.
     TooManyRequests,
+    // A transfer code that is not right, or was used or has expired.
+    WrongCode,
     // The server failed, or answered something that is not the protocol.
     Server,
 };
@@ -33,6 +35,8 @@ struct BackendError {
     // A readable text of the error, for the debug log.
     std::string report;
     int retry_after_seconds = 0;
+    // The server's own sentence, for the player to read; empty when it gave none.
+    std::string message = {};
 };
 
 // Either a value or the error that stopped the call.
@@ -78,6 +82,27 @@ struct LeaderboardEntry {
 
 struct BackendDone {};
 
+// The town the account keeps on the server: the saved game's JSON, its version (from 1) and
+// when it was uploaded (Unix seconds, the server's clock).
+struct CloudSaveCopy {
+    int64_t version = 0;
+    std::string save;
+    int64_t saved_at = 0;
+};
+
+// An upload is stored as the next version, or not, when the account's town is at another
+// version than the one the upload was made on: `version` is then the one the account keeps.
+struct CloudSaveUpload {
+    bool stored = false;
+    int64_t version = 0;
+};
+
+// A code for moving the town to another computer, and when it stops working ("…T…Z").
+struct TransferCode {
+    std::string code;
+    std::string expires_at;
+};
+
 // Every call returns at once; its callback runs later on the frame loop with the result.
 class Backend {
   public:
@@ -108,4 +133,14 @@ class Backend {
     // Entries ordered from the top.
     virtual void get_leaderboard(LeaderboardQuery query,
                                  Callback<std::vector<LeaderboardEntry>> done) = 0;
+    // The account's town; nothing when none was ever uploaded.
+    virtual void download_save(Callback<std::optional<CloudSaveCopy>> done) = 0;
+    // Uploads the saved game's JSON, made on `base_version` of the account's town (0: none).
+    virtual void upload_save(std::string save, int64_t base_version,
+                             Callback<CloudSaveUpload> done) = 0;
+    virtual void get_transfer_code(Callback<TransferCode> done) = 0;
+    // Makes `custom_id` a second way into the account the code was given to; the next login
+    // with it opens that account.
+    virtual void link_with_transfer_code(std::string custom_id, std::string code,
+                                         Callback<BackendDone> done) = 0;
 };

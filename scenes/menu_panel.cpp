@@ -6,6 +6,7 @@
 #include "core/item_kind.h"
 #include "core/pair_hints.h"
 #include "lots/gameobject_buildingimages.h"
+#include "scenes/cloud_town_panels.h"
 #include "scenes/town_build.h"
 #include "scenes/ui_kit.h"
 #include "shell/gameobject_scrolllist.h"
@@ -125,7 +126,8 @@ engine::GameObject& make_settings_page(TownBuild& town, engine::GameObject& pane
     engine::GameObject& base = ui::object(settings, "SettingsBase", 0, 0, 980, 1400);
     engine::GameObject& sound_page = ui::object(settings, "SoundPage", 0, 0, 980, 1400);
     engine::GameObject& about = ui::object(settings, "AboutPage", 0, 0, 980, 1400);
-    menu.m_OpenMenu2 = {&base, &sound_page, &about};
+    engine::GameObject& move = make_move_page(town.scene, settings, base, menu);
+    menu.m_OpenMenu2 = {&base, &sound_page, &about, &move};
 
     auto& sound = town.scene.create("Manager_Sound").add<Manager_Sound>();
     engine::Button& sound_button =

@@ -1,10 +1,11 @@
 // Builds the main menu: the greeting, the connecting and name panels, the privacy policy, play.
 #include <utility>
 
-#include "platform/town_layout.h"
 #include "online/manager_mainmenu.h"
 #include "online/playfab_accountrenaming.h"
 #include "online/playfab_mainlogin.h"
+#include "platform/town_layout.h"
+#include "scenes/cloud_town_panels.h"
 #include "scenes/online_objects.h"
 #include "scenes/ui_kit.h"
 #include "shell/camera_resolutionscaler.h"
@@ -112,6 +113,7 @@ void build_menu(engine::Scene& scene, const OnlineOptions& options) {
     build.scenes = &scene.create("Manager_SceneManagement").add<Manager_SceneManagement>();
     make_canvas(scene, build);
     make_panels(build, options);
+    make_code_panels(scene, *build.canvas);
     wire(login, build);
 }
 

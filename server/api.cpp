@@ -209,7 +209,14 @@ Api::Api(ServerStore& store, const ServerOptions& options)
       session_seconds_(std::llround(options.session_hours * 3600)),
       logins_(options.logins_per_minute, std::chrono::minutes(1)),
       writes_(options.writes_per_minute, std::chrono::minutes(1)),
-      reads_(options.reads_per_minute, std::chrono::minutes(1)) {}
+      reads_(options.reads_per_minute, std::chrono::minutes(1)),
+      cloud_saves_(store, options, [this](std::string_view authorization) {
+          try {
+              return std::optional<int64_t>(authenticate(authorization).player_id);
+          } catch (const Refusal&) {
+              return std::optional<int64_t>();
+          }
+      }) {}
 
 ApiReply Api::error(int status, std::string_view code, std::string_view message) {
     ApiReply reply = error_reply(status, code, message);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "server/cloud_saves.h"
 #include "server/rate_limiter.h"
 #include "server/reply.h"
 #include "server/server_options.h"
@@ -44,6 +45,9 @@ class Api {
     // query, for anyone with a browser; its reads count against the asking address.
     ApiReply public_leaderboard(std::string_view address, const QueryParams& query);
 
+    // The town kept for each player and the codes that move it, on the same store and options.
+    CloudSaves& cloud_saves() { return cloud_saves_; }
+
     static ApiReply error(int status, std::string_view code, std::string_view message);
 
   private:
@@ -72,6 +76,7 @@ class Api {
     RateLimiter writes_;
     RateLimiter reads_;
     NameRules names_;
+    CloudSaves cloud_saves_;
 };
 
 // A player id as clients see it: 16 uppercase hex digits.

@@ -109,6 +109,7 @@ void GameServer::start(const std::string& host, int port) {
     api_ = std::make_unique<Api>(*store_, options_);
     operations_ = std::make_unique<Operations>(*store_, request_log_);
     settings.request_time = options_.request_time;
+    settings.body_limit = body_limit;
     settings.keep_alive = std::chrono::seconds(options_.keep_alive_seconds);
     settings.connections_per_address = options_.connections_per_address;
     settings.trusted_proxies = options_.trusted_proxies;

@@ -279,7 +279,8 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     void read_head() {
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(kMaxHead));
-        parser_->body_limit(kMaxBody);
+        body_limit_ = kMaxAnyBody;
+        parser_->body_limit(body_limit_);
         limit_reading(shared_->settings.request_time);
         http::async_read_header(
             stream_, buffer_, *parser_,
@@ -300,9 +301,14 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
                    "the request's Transfer-Encoding must be chunked alone, or absent");
             return;
         }
-        // The announced length is checked before a byte of the body is read.
-        if (const auto length = parser_->content_length(); length && *length > kMaxBody) {
-            refuse(413, "RequestTooLarge", "the request body is over 16 KiB");
+        // The announced length is checked before a byte of the body is read; a chunked body
+        // stops at the same limit.
+        body_limit_ = shared_->settings.body_limit
+                          ? std::min(shared_->settings.body_limit(target_), kMaxAnyBody)
+                          : kMaxBody;
+        parser_->body_limit(body_limit_);
+        if (const auto length = parser_->content_length(); length && *length > body_limit_) {
+            refuse(413, "RequestTooLarge", too_large());
             return;
         }
         if (parser_->is_done()) {
@@ -364,7 +370,7 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
         if (ec == http::error::header_limit) {
             refuse(431, "RequestTooLarge", "the request's header is over 16 KiB");
         } else if (ec == http::error::body_limit) {
-            refuse(413, "RequestTooLarge", "the request body is over 16 KiB");
+            refuse(413, "RequestTooLarge", too_large());
         } else if (ec == beast::error::timeout) {
             refuse(408, "RequestTimeout", "the request did not arrive in time");
         } else if (ec.category() == http::make_error_code(http::error::bad_target).category() &&
@@ -397,7 +403,8 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
                              view(request[http::field::authorization]),
                              view(request[http::field::content_type]),
                              client_.empty() ? std::string_view(address_) : client_,
-                             request.body()};
+                             request.body(),
+                             view(request[http::field::if_match])};
         auto unanswered = std::make_shared<Unanswered<Connection>>(this->shared_from_this());
         Respond respond = [unanswered](ApiReply reply) { unanswered->give(std::move(reply)); };
         try {
@@ -406,6 +413,10 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
             shared_->settings.log(std::string("internal error: ") + failure.what());
             respond(error_reply(500, "InternalError", "the server could not complete the request"));
         }
+    }
+
+    std::string too_large() const {
+        return "the request body is over " + std::to_string(body_limit_ / 1024) + " KiB";
     }
 
     void refuse(int status, std::string_view code, std::string_view message) {
@@ -491,6 +502,8 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     asio::steady_timer timer_;
     unsigned reads_ = 0;
     bool timed_out_ = false;
+    // The body this request may carry, set once its target is known.
+    std::size_t body_limit_ = kMaxBody;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     std::optional<http::response<http::string_body>> response_;

@@ -25,6 +25,7 @@ struct HttpRequest {
     // X-Forwarded-For names.
     std::string_view remote_address;
     std::string_view body;
+    std::string_view if_match = {};
 };
 
 // Answers a request through `respond`, before returning or later from any thread; only the first
@@ -59,13 +60,17 @@ struct HttpSettings {
     std::function<void(std::string_view)> log;
     // Told of every answer as it is sent; null for no one.
     std::function<void(const FinishedRequest&)> finished;
+    // The largest body taken for a target, at most kMaxAnyBody; null for kMaxBody everywhere.
+    std::function<std::size_t(std::string_view target)> body_limit;
 };
 
-// Heads are refused beyond this size (431), bodies beyond kMaxBody (413). A body framed by any
-// transfer coding but chunked alone is refused (400) and the connection closed: a proxy in front
-// could read its end elsewhere.
+// Heads are refused beyond this size (431), bodies beyond their target's limit (413): kMaxBody
+// unless the settings give a larger one, never beyond kMaxAnyBody. A body framed by any transfer
+// coding but chunked alone is refused (400) and the connection closed: a proxy in front could
+// read its end elsewhere.
 inline constexpr std::size_t kMaxHead = 16 * 1024;
 inline constexpr std::size_t kMaxBody = 16 * 1024;
+inline constexpr std::size_t kMaxAnyBody = 256 * 1024;
 
 class HttpServer {
   public:

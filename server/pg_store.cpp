@@ -86,6 +86,29 @@ constexpr const char* kMigrations[] = {
     // When each value last changed, which bounds how far the next may rise; 0 for the values
     // stored before, which stand from their account's creation.
     "ALTER TABLE statistics ADD COLUMN updated_at bigint NOT NULL DEFAULT 0;",
+    // The town kept for each player, the codes that move it to another computer, and the
+    // devices let into an account by one.
+    R"sql(
+    CREATE TABLE cloud_saves (
+        player_id bigint PRIMARY KEY REFERENCES accounts(player_id),
+        version bigint NOT NULL,
+        body text NOT NULL,
+        saved_at bigint NOT NULL
+    );
+    CREATE TABLE transfer_codes (
+        code_hash bytea PRIMARY KEY,
+        player_id bigint NOT NULL REFERENCES accounts(player_id),
+        created_at bigint NOT NULL,
+        expires_at bigint NOT NULL,
+        used_at bigint
+    );
+    CREATE INDEX transfer_codes_by_player ON transfer_codes(player_id, created_at);
+    CREATE TABLE linked_devices (
+        custom_id_hash bytea PRIMARY KEY,
+        player_id bigint NOT NULL REFERENCES accounts(player_id),
+        linked_at bigint NOT NULL
+    );
+    )sql",
 };
 
 constexpr int64_t kSchemaVersion = std::size(kMigrations);
@@ -101,7 +124,9 @@ constexpr int kLoginsPerSweep = 256;
 // statement. The trim sees the sessions from before this one, so it keeps `$4 - 1` of them.
 const std::vector<PgStatement> kStatements = {
     {"log_in",
-     "WITH player AS (SELECT player_id FROM accounts WHERE custom_id_hash = $1::bytea), "
+     "WITH player AS (SELECT player_id FROM (SELECT player_id, 0 AS rank FROM linked_devices "
+     "WHERE custom_id_hash = $1::bytea UNION ALL SELECT player_id, 1 FROM accounts WHERE "
+     "custom_id_hash = $1::bytea) p ORDER BY rank LIMIT 1), "
      "added AS (INSERT INTO sessions(secret_hash, player_id, expires_at) SELECT $2::bytea, "
      "player_id, $3::bigint FROM player RETURNING session_id, player_id), "
      "trimmed AS (DELETE FROM sessions WHERE player_id = (SELECT player_id FROM player) AND "
@@ -153,6 +178,29 @@ const std::vector<PgStatement> kStatements = {
      "AND (b.updated_seq, b.player_id) < (s.updated_seq, s.player_id)) FROM statistics s WHERE "
      "s.name = $1::text AND s.player_id = $2::bigint"},
     {"ping", "SELECT 1"},
+    {"cloud_save", "SELECT version, body, saved_at FROM cloud_saves WHERE player_id = $1::bigint"},
+    {"save_version", "SELECT version FROM cloud_saves WHERE player_id = $1::bigint"},
+    {"first_save",
+     "INSERT INTO cloud_saves(player_id, version, body, saved_at) VALUES($1::bigint, 1, $2::text, "
+     "$3::bigint) ON CONFLICT (player_id) DO NOTHING RETURNING version"},
+    {"next_save",
+     "UPDATE cloud_saves SET version = version + 1, body = $3::text, saved_at = $4::bigint WHERE "
+     "player_id = $1::bigint AND version = $2::bigint RETURNING version"},
+    // Taken first, so that two requests of one player at once count each other's codes.
+    {"lock_account", "SELECT 1 FROM accounts WHERE player_id = $1::bigint FOR UPDATE"},
+    {"forget_codes",
+     "DELETE FROM transfer_codes WHERE player_id = $1::bigint AND created_at <= $2::bigint"},
+    {"count_codes", "SELECT count(*) FROM transfer_codes WHERE player_id = $1::bigint"},
+    {"add_code",
+     "INSERT INTO transfer_codes(code_hash, player_id, created_at, expires_at) VALUES($1::bytea, "
+     "$2::bigint, $3::bigint, $4::bigint)"},
+    // The code is used up and the device linked in one statement: both happen or neither.
+    {"redeem_code",
+     "WITH used AS (UPDATE transfer_codes SET used_at = $3::bigint WHERE code_hash = $1::bytea "
+     "AND used_at IS NULL AND expires_at > $3::bigint RETURNING player_id) "
+     "INSERT INTO linked_devices(custom_id_hash, player_id, linked_at) SELECT $2::bytea, "
+     "player_id, $3::bigint FROM used ON CONFLICT (custom_id_hash) DO UPDATE SET player_id = "
+     "excluded.player_id, linked_at = excluded.linked_at RETURNING player_id"},
 };
 
 PgParam bytes(const Digest& digest) {
@@ -412,6 +460,74 @@ bool PgServerStore::reachable() {
         // A database that answers but refuses the server's statements serves no one either.
         return false;
     }
+}
+
+std::optional<CloudSave> PgServerStore::cloud_save(int64_t player_id) {
+    const std::string id = std::to_string(player_id);
+    return pool_.with_connection([&](PgConnection& db) -> std::optional<CloudSave> {
+        const PgRows rows = db.run("cloud_save", {text(id)});
+        if (rows.size() == 0) {
+            return std::nullopt;
+        }
+        return CloudSave{rows.integer(0, 0), rows.text(0, 1).value_or(""), rows.integer(0, 2)};
+    });
+}
+
+SaveWrite PgServerStore::put_cloud_save(int64_t player_id, int64_t base_version,
+                                        std::string_view body, int64_t now) {
+    const std::string id = std::to_string(player_id);
+    const std::string base = std::to_string(base_version);
+    const std::string save(body);
+    const std::string at = std::to_string(now);
+    return pool_.with_connection([&](PgConnection& db) {
+        const PgRows written =
+            base_version == 0 ? db.run("first_save", {text(id), text(save), text(at)})
+                              : db.run("next_save", {text(id), text(base), text(save), text(at)});
+        if (written.size() == 1) {
+            return SaveWrite{true, written.integer(0, 0)};
+        }
+        const PgRows kept = db.run("save_version", {text(id)});
+        return SaveWrite{false, kept.size() == 0 ? 0 : kept.integer(0, 0)};
+    });
+}
+
+bool PgServerStore::add_transfer_code(const TransferCodeRequest& request) {
+    constexpr int64_t kDay = 24 * 60 * 60;
+    const std::string id = std::to_string(request.player_id);
+    const std::string now = std::to_string(request.now);
+    const std::string day_ago = std::to_string(request.now - kDay);
+    const std::string expires = std::to_string(request.expires_at);
+    return pool_.with_connection([&](PgConnection& db) {
+        db.exec("BEGIN");
+        try {
+            db.run("lock_account", {text(id)});
+            db.run("forget_codes", {text(id), text(day_ago)});
+            if (db.run("count_codes", {text(id)}).integer(0, 0) >= request.max_per_day) {
+                db.exec("ROLLBACK");
+                return false;
+            }
+            db.run("add_code", {bytes(request.code_hash), text(id), text(now), text(expires)});
+            db.exec("COMMIT");
+            return true;
+        } catch (const StoreUnavailable&) {
+            throw;
+        } catch (...) {
+            db.exec("ROLLBACK");
+            throw;
+        }
+    });
+}
+
+std::optional<int64_t> PgServerStore::redeem_transfer_code(const Digest& code_hash,
+                                                           const Digest& custom_id, int64_t now) {
+    const std::string at = std::to_string(now);
+    return pool_.with_connection([&](PgConnection& db) -> std::optional<int64_t> {
+        const PgRows rows = db.run("redeem_code", {bytes(code_hash), bytes(custom_id), text(at)});
+        if (rows.size() == 0) {
+            return std::nullopt;
+        }
+        return rows.integer(0, 0);
+    });
 }
 
 }  // namespace server

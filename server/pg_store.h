@@ -40,6 +40,12 @@ class PgServerStore : public ServerStore {
                                             int max) override;
     std::optional<LeaderboardPlace> leaderboard_place(std::string_view statistic,
                                                       int64_t player_id) override;
+    std::optional<CloudSave> cloud_save(int64_t player_id) override;
+    SaveWrite put_cloud_save(int64_t player_id, int64_t base_version, std::string_view body,
+                             int64_t now) override;
+    bool add_transfer_code(const TransferCodeRequest& request) override;
+    std::optional<int64_t> redeem_transfer_code(const Digest& code_hash, const Digest& custom_id,
+                                                int64_t now) override;
     bool reachable() override;
     bool remote() const override { return true; }
     PoolUse pool_use() const override { return pool_.use(); }

@@ -10,7 +10,21 @@ namespace server {
 
 namespace {
 
-enum class Call { Time, Login, Logout, Account, DisplayName, Statistics, Leaderboard, Place, Page };
+enum class Call {
+    Time,
+    Login,
+    Logout,
+    Account,
+    DisplayName,
+    Statistics,
+    Leaderboard,
+    Place,
+    Page,
+    SaveDownload,
+    SaveUpload,
+    TransferCode,
+    Transfer,
+};
 
 constexpr std::string_view kTimePath = "/TimeData/GetTime.php";
 
@@ -32,12 +46,33 @@ constexpr std::array kRoutes = {
     // The public page, for browsers.
     Route{"/", "GET", Call::Page},
     Route{"/leaderboard", "GET", Call::Page},
+    // The town kept on the server, and moving it to another computer.
+    Route{"/api/v1/save", "GET", Call::SaveDownload},
+    Route{"/api/v1/save", "PUT", Call::SaveUpload},
+    Route{"/api/v1/transfer-code", "POST", Call::TransferCode},
+    Route{"/api/v1/transfer", "POST", Call::Transfer},
 };
 
-constexpr std::array kPaths = [] {
-    std::array<std::string_view, kRoutes.size()> paths{};
+// Each path once, though some take two methods; the routes of one path stand together.
+constexpr bool starts_path(std::size_t i) {
+    return i == 0 || kRoutes[i].path != kRoutes[i - 1].path;
+}
+
+constexpr std::size_t kPathCount = [] {
+    std::size_t count = 0;
     for (std::size_t i = 0; i < kRoutes.size(); ++i) {
-        paths[i] = kRoutes[i].path;
+        count += starts_path(i) ? 1 : 0;
+    }
+    return count;
+}();
+
+constexpr std::array kPaths = [] {
+    std::array<std::string_view, kPathCount> paths{};
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < kRoutes.size(); ++i) {
+        if (starts_path(i)) {
+            paths[count++] = kRoutes[i].path;
+        }
     }
     return paths;
 }();
@@ -92,6 +127,10 @@ bool needs_store(const HttpRequest& request) {
     return request.target.substr(0, request.target.find('?')) != kTimePath;
 }
 
+std::size_t body_limit(std::string_view target) {
+    return target.substr(0, target.find('?')) == "/api/v1/save" ? kMaxCloudSave : kMaxBody;
+}
+
 std::span<const std::string_view> known_paths() {
     return kPaths;
 }
@@ -135,20 +174,36 @@ ApiReply answer_at_once(Api& api, Call call, const HttpRequest& request, std::st
             return api.leaderboard_place(request.authorization, parse_query(query));
         case Call::Page:
             return api.public_leaderboard(request.remote_address, parse_query(query));
+        case Call::SaveDownload:
+            return api.cloud_saves().download(request.authorization);
+        case Call::SaveUpload:
+            return api.cloud_saves().upload(request.authorization, request.if_match, request.body);
+        case Call::TransferCode:
+            return api.cloud_saves().new_transfer_code(request.remote_address,
+                                                       request.authorization);
+        case Call::Transfer:
+            return api.cloud_saves().transfer(request.remote_address, request.body);
     }
     return Api::error(404, "NotFound", "no such endpoint");
 }
 
 // 404 for an unknown path, 405 for a known one asked with another method.
-ApiReply refusal(std::string_view path, const Route* found) {
-    if (!found) {
+ApiReply refusal(std::string_view path) {
+    std::string methods;
+    for (const Route& route : kRoutes) {
+        if (route.path == path) {
+            methods += (methods.empty() ? "" : ", ") + std::string(route.method);
+        }
+    }
+    if (methods.empty()) {
         return Api::error(404, "NotFound", "no such endpoint");
     }
-    ApiReply reply = Api::error(405, "MethodNotAllowed",
-                                std::string(path) + " takes " + std::string(found->method));
     // The HTTP layer answers a HEAD as the GET it mirrors.
-    reply.headers.emplace_back(
-        "Allow", found->method == "GET" ? std::string("GET, HEAD") : std::string(found->method));
+    if (methods.find("GET") != std::string::npos) {
+        methods += ", HEAD";
+    }
+    ApiReply reply = Api::error(405, "MethodNotAllowed", std::string(path) + " takes " + methods);
+    reply.headers.emplace_back("Allow", methods);
     return reply;
 }
 
@@ -160,11 +215,12 @@ void route(Api& api, const HttpRequest& request, Respond respond) {
     const std::string_view query = question == std::string_view::npos
                                        ? std::string_view{}
                                        : request.target.substr(question + 1);
-    const auto found = std::find_if(kRoutes.begin(), kRoutes.end(),
-                                    [&](const Route& route) { return route.path == path; });
-    if (found == kRoutes.end() || request.method != found->method) {
-        respond(refusal(path, found == kRoutes.end() ? nullptr : &*found));
-    } else if (found->method == "POST" && !is_json(request.content_type)) {
+    const auto found = std::find_if(kRoutes.begin(), kRoutes.end(), [&](const Route& route) {
+        return route.path == path && route.method == request.method;
+    });
+    if (found == kRoutes.end()) {
+        respond(refusal(path));
+    } else if (found->method != "GET" && !is_json(request.content_type)) {
         respond(Api::error(415, "UnsupportedMediaType", "the body must be application/json"));
     } else if (found->call == Call::Login) {
         api.login(request.remote_address, request.body, std::move(respond));

@@ -1,6 +1,7 @@
 // Which call of the protocol a request names: path, method, content type and query.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -17,6 +18,9 @@ void route(Api& api, const HttpRequest& request, Respond respond);
 // Whether answering the request may call the store: every call but the time of day, which a
 // database that keeps players waiting must never hold up.
 bool needs_store(const HttpRequest& request);
+
+// The largest body a request to `target` may carry: a saved town is larger than the rest.
+std::size_t body_limit(std::string_view target);
 
 // The path of every call, for counting requests by route.
 std::span<const std::string_view> known_paths();

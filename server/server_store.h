@@ -69,6 +69,31 @@ struct LeaderboardPlace {
 
 enum class NameChange { Stored, Taken };
 
+// The town a player keeps on the server: the saved game's JSON under a version that counts its
+// uploads from 1, and when it arrived (Unix seconds).
+struct CloudSave {
+    int64_t version = 0;
+    std::string body;
+    int64_t saved_at = 0;
+};
+
+// What became of an upload: stored under `version`, or refused because the account's save is
+// at `version` rather than the one the upload was made on (0 when it has none).
+struct SaveWrite {
+    bool stored = false;
+    int64_t version = 0;
+};
+
+// A transfer code to store: only its hash, for the player, usable until `expires_at`.
+struct TransferCodeRequest {
+    int64_t player_id = 0;
+    Digest code_hash{};
+    int64_t now = 0;
+    int64_t expires_at = 0;
+    // Codes a player may be given in any day; a request beyond them stores nothing.
+    int max_per_day = 5;
+};
+
 // The database cannot be reached for now: it is down, restarting or the link to it was lost.
 // Requests are answered 503 until it answers again; the server itself keeps running.
 class StoreUnavailable : public std::runtime_error {
@@ -130,6 +155,21 @@ class ServerStore {
     // player has no value of the statistic.
     virtual std::optional<LeaderboardPlace> leaderboard_place(std::string_view statistic,
                                                               int64_t player_id) = 0;
+
+    // The player's kept town; nullopt when none was ever uploaded.
+    virtual std::optional<CloudSave> cloud_save(int64_t player_id) = 0;
+    // Stores `body` as the player's town when the kept one is at `base_version` (0: none kept
+    // yet), as the next version; otherwise changes nothing and tells the version kept.
+    virtual SaveWrite put_cloud_save(int64_t player_id, int64_t base_version, std::string_view body,
+                                     int64_t now) = 0;
+    // Stores the code's hash unless the player has been given max_per_day codes in the day
+    // before `now`; whether it was stored. Codes older than a day are forgotten meanwhile.
+    virtual bool add_transfer_code(const TransferCodeRequest& request) = 0;
+    // Uses up the code of this hash, when it is unused and unexpired at `now`, and makes
+    // `custom_id` a way into its player's account, ahead of any account of its own; the player,
+    // or nullopt when no such code is usable.
+    virtual std::optional<int64_t> redeem_transfer_code(const Digest& code_hash,
+                                                        const Digest& custom_id, int64_t now) = 0;
 
     // Whether the database answers now; a file the process holds open always does.
     virtual bool reachable() { return true; }

@@ -52,6 +52,12 @@ class SqliteServerStore : public ServerStore {
                                             int max) override;
     std::optional<LeaderboardPlace> leaderboard_place(std::string_view statistic,
                                                       int64_t player_id) override;
+    std::optional<CloudSave> cloud_save(int64_t player_id) override;
+    SaveWrite put_cloud_save(int64_t player_id, int64_t base_version, std::string_view body,
+                             int64_t now) override;
+    bool add_transfer_code(const TransferCodeRequest& request) override;
+    std::optional<int64_t> redeem_transfer_code(const Digest& code_hash, const Digest& custom_id,
+                                                int64_t now) override;
 
     // Adds `count` players made by `make` (called with 0 to count - 1) in one transaction.
     void import_players(std::size_t count, const std::function<ImportedPlayer(std::size_t)>& make);

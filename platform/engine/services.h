@@ -10,6 +10,7 @@
 #include "platform/engine/geometry.h"
 
 class Ads;
+class CloudTown;
 class Http;
 class Notify;
 class Backend;
@@ -71,6 +72,8 @@ struct Services {
     std::function<bool()> requests_pending;
     // Saves and shares a picture of the screen; null where the platform has no way to.
     Share* share = nullptr;
+    // The town kept on the server; null when the game runs offline.
+    CloudTown* cloud_town = nullptr;
 };
 
 }  // namespace engine

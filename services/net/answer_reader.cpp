@@ -141,6 +141,19 @@ std::optional<std::string> read_display_name_answer(std::string_view body) {
     return answer ? text(*answer, "display_name") : std::nullopt;
 }
 
+std::optional<TransferCode> read_transfer_code_answer(std::string_view body) {
+    const std::optional<json> answer = parsed(body);
+    if (!answer) {
+        return std::nullopt;
+    }
+    auto code = text(*answer, "code");
+    auto expires_at = text(*answer, "expires_at");
+    if (!code || !expires_at) {
+        return std::nullopt;
+    }
+    return TransferCode{std::move(*code), std::move(*expires_at)};
+}
+
 std::optional<std::vector<LeaderboardEntry>> read_leaderboard_answer(std::string_view body) {
     const std::optional<json> answer = parsed(body);
     const json* list = answer ? member(*answer, "entries") : nullptr;

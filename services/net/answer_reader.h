@@ -24,6 +24,7 @@ std::optional<BackendLogin> read_login_answer(std::string_view body, std::string
 std::optional<BackendAccount> read_account_answer(std::string_view body);
 std::optional<std::string> read_display_name_answer(std::string_view body);
 std::optional<std::vector<LeaderboardEntry>> read_leaderboard_answer(std::string_view body);
+std::optional<TransferCode> read_transfer_code_answer(std::string_view body);
 // The error code and message of a refusal, both empty when the body holds none.
 struct AnswerRefusal {
     std::string code;

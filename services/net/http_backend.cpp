@@ -5,7 +5,10 @@
 
 #include <cctype>
 #include <charconv>
+#include <ctime>
+#include <exception>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 
 #include "services/net/answer_reader.h"
@@ -38,6 +41,9 @@ BackendErrorKind kind_of(const std::string& code, int status) {
     if (code == "TooManyRequests" || status == 429) {
         return BackendErrorKind::TooManyRequests;
     }
+    if (code == "WrongCode") {
+        return BackendErrorKind::WrongCode;
+    }
     if (status == 400) {
         return BackendErrorKind::InvalidParameter;
     }
@@ -54,6 +60,7 @@ BackendError error_from(const HttpResponse& response, const std::string& url) {
     }
     auto [code, message] = read_refusal_answer(response.body);
     error.kind = kind_of(code, response.status);
+    error.message = message;
     if (code.empty()) {
         code = "HttpError";
         message = "the server answered with an unexpected status";
@@ -64,6 +71,35 @@ BackendError error_from(const HttpResponse& response, const std::string& url) {
         std::from_chars(text.data(), text.data() + text.size(), error.retry_after_seconds);
     }
     return error;
+}
+
+// The number of an entity tag as the server writes it: "3".
+int64_t tagged_version(const HttpResponse& response) {
+    const auto field = response.headers.find("etag");
+    if (field == response.headers.end()) {
+        throw std::runtime_error("no version");
+    }
+    const std::string& tag = field->second;
+    if (tag.size() < 3 || tag.front() != '"' || tag.back() != '"') {
+        throw std::runtime_error("no version");
+    }
+    int64_t version = 0;
+    const auto [end, ec] = std::from_chars(tag.data() + 1, tag.data() + tag.size() - 1, version);
+    if (ec != std::errc{} || end != tag.data() + tag.size() - 1 || version < 1) {
+        throw std::runtime_error("no version");
+    }
+    return version;
+}
+
+// An HTTP date ("Sun, 03 Jan 2027 09:15:00 GMT") in Unix seconds; 0 when absent or unreadable.
+int64_t http_date_seconds(const HttpResponse& response) {
+    const auto field = response.headers.find("last-modified");
+    std::tm utc{};
+    if (field == response.headers.end() ||
+        !strptime(field->second.c_str(), "%a, %d %b %Y %H:%M:%S GMT", &utc)) {
+        return 0;
+    }
+    return static_cast<int64_t>(timegm(&utc));
 }
 
 std::string percent_encoded(const std::string& text) {
@@ -105,9 +141,12 @@ void HttpBackend::call(CallParts parts, Callback<T> done, Parse parse) {
     request.url = base_url_ + parts.path;
     request.timeout_seconds = kTimeoutSeconds;
     request.headers.emplace_back("Accept", "application/json");
-    if (request.method == "POST") {
+    if (request.method == "POST" || request.method == "PUT") {
         request.headers.emplace_back("Content-Type", "application/json");
         request.body = parts.body;
+    }
+    for (const auto& header : parts.headers) {
+        request.headers.push_back(header);
     }
     if (parts.needs_session) {
         request.headers.emplace_back("Authorization", "Bearer " + *ticket_);
@@ -116,8 +155,15 @@ void HttpBackend::call(CallParts parts, Callback<T> done, Parse parse) {
                                     parse, ticket = ticket_, sent = *ticket_,
                                     url = base_url_ + parts.path](HttpResponse response) {
         BackendResult<T> result;
-        if (response.status == 200) {
-            if (auto value = parse(response.body, *ticket)) {
+        if (response.status == 200 ||
+            (parts.answered_status != 0 && response.status == parts.answered_status)) {
+            std::optional<T> value;
+            try {
+                value = parse(response, *ticket);
+            } catch (const std::exception&) {
+                value.reset();
+            }
+            if (value) {
                 result.value = std::move(*value);
             } else {
                 result.error =
@@ -195,8 +241,8 @@ void HttpBackend::login_with_custom_id(std::string custom_id, bool create_accoun
         finish_login(login);
     };
     call<BackendLogin>({"POST", "/api/v1/login", body.dump(), false}, std::move(answered),
-                       [](std::string_view answer, std::string& ticket) {
-                           return read_login_answer(answer, ticket);
+                       [](const HttpResponse& response, std::string& ticket) {
+                           return read_login_answer(response.body, ticket);
                        });
 }
 
@@ -238,9 +284,10 @@ void HttpBackend::finish_login(const BackendResult<BackendLogin>& login) {
 }
 
 void HttpBackend::get_account_info(Callback<BackendAccount> done) {
-    call<BackendAccount>(
-        {"GET", "/api/v1/account", {}, true}, std::move(done),
-        [](std::string_view answer, std::string&) { return read_account_answer(answer); });
+    call<BackendAccount>({"GET", "/api/v1/account", {}, true}, std::move(done),
+                         [](const HttpResponse& response, std::string&) {
+                             return read_account_answer(response.body);
+                         });
 }
 
 void HttpBackend::update_display_name(std::string display_name, Callback<std::string> done) {
@@ -255,9 +302,10 @@ void HttpBackend::update_display_name(std::string display_name, Callback<std::st
         main_thread_.post([done, refused] { done(refused); });
         return;
     }
-    call<std::string>(
-        {"POST", "/api/v1/display-name", std::move(body), true}, std::move(done),
-        [](std::string_view answer, std::string&) { return read_display_name_answer(answer); });
+    call<std::string>({"POST", "/api/v1/display-name", std::move(body), true}, std::move(done),
+                      [](const HttpResponse& response, std::string&) {
+                          return read_display_name_answer(response.body);
+                      });
 }
 
 void HttpBackend::update_statistics(std::vector<StatisticUpdate> statistics,
@@ -268,9 +316,10 @@ void HttpBackend::update_statistics(std::vector<StatisticUpdate> statistics,
     }
     const json body = {{"statistics", std::move(list)}};
     call<BackendDone>({"POST", "/api/v1/statistics", body.dump(), true}, std::move(done),
-                      [](std::string_view answer, std::string&) {
-                          return answer_is_json(answer) ? std::optional<BackendDone>(BackendDone{})
-                                                        : std::nullopt;
+                      [](const HttpResponse& response, std::string&) {
+                          return answer_is_json(response.body)
+                                     ? std::optional<BackendDone>(BackendDone{})
+                                     : std::nullopt;
                       });
 }
 
@@ -280,9 +329,64 @@ void HttpBackend::get_leaderboard(LeaderboardQuery query,
                              "&version=" + std::to_string(query.version) +
                              "&start=" + std::to_string(query.start_position) +
                              "&max=" + std::to_string(query.max_entries);
-    call<std::vector<LeaderboardEntry>>(
-        {"GET", path, {}, true}, std::move(done),
-        [](std::string_view answer, std::string&) { return read_leaderboard_answer(answer); });
+    call<std::vector<LeaderboardEntry>>({"GET", path, {}, true}, std::move(done),
+                                        [](const HttpResponse& response, std::string&) {
+                                            return read_leaderboard_answer(response.body);
+                                        });
+}
+
+void HttpBackend::download_save(Callback<std::optional<CloudSaveCopy>> done) {
+    CallParts parts{"GET", "/api/v1/save", {}, true};
+    parts.answered_status = 404;
+    call<std::optional<CloudSaveCopy>>(
+        std::move(parts), std::move(done), [](const HttpResponse& response, std::string&) {
+            // A town never uploaded is an answer too: the outer optional is whether it read.
+            if (response.status == 404) {
+                return std::make_optional(std::optional<CloudSaveCopy>());
+            }
+            return std::make_optional(std::make_optional(CloudSaveCopy{
+                tagged_version(response), response.body, http_date_seconds(response)}));
+        });
+}
+
+void HttpBackend::upload_save(std::string save, int64_t base_version,
+                              Callback<CloudSaveUpload> done) {
+    CallParts parts{"PUT", "/api/v1/save", std::move(save), true};
+    parts.headers.emplace_back("If-Match", "\"" + std::to_string(base_version) + "\"");
+    parts.answered_status = 409;
+    call<CloudSaveUpload>(
+        std::move(parts), std::move(done), [](const HttpResponse& response, std::string&) {
+            return std::make_optional(
+                CloudSaveUpload{response.status == 200, tagged_version(response)});
+        });
+}
+
+void HttpBackend::get_transfer_code(Callback<TransferCode> done) {
+    call<TransferCode>({"POST", "/api/v1/transfer-code", "{}", true}, std::move(done),
+                       [](const HttpResponse& response, std::string&) {
+                           return read_transfer_code_answer(response.body);
+                       });
+}
+
+void HttpBackend::link_with_transfer_code(std::string custom_id, std::string code,
+                                          Callback<BackendDone> done) {
+    const json body = {{"title_id", title_id_}, {"custom_id", custom_id}, {"code", code}};
+    // The device now opens the code's account: a session held for this device belongs to the
+    // account it had before, so the next login is made afresh rather than shared.
+    auto relinked = [this, alive = std::weak_ptr<const bool>(alive_), device = custom_id,
+                     done = std::move(done)](const BackendResult<BackendDone>& linked) {
+        if (linked.ok() && !alive.expired() && device == custom_id_) {
+            ticket_->clear();
+            held_login_.reset();
+        }
+        done(linked);
+    };
+    call<BackendDone>({"POST", "/api/v1/transfer", body.dump(), false}, std::move(relinked),
+                      [](const HttpResponse& response, std::string&) {
+                          return answer_is_json(response.body)
+                                     ? std::optional<BackendDone>(BackendDone{})
+                                     : std::nullopt;
+                      });
 }
 
 }  // namespace net

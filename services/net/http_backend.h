@@ -34,6 +34,12 @@ class HttpBackend : public Backend {
                            Callback<BackendDone> done) override;
     void get_leaderboard(LeaderboardQuery query,
                          Callback<std::vector<LeaderboardEntry>> done) override;
+    void download_save(Callback<std::optional<CloudSaveCopy>> done) override;
+    void upload_save(std::string save, int64_t base_version,
+                     Callback<CloudSaveUpload> done) override;
+    void get_transfer_code(Callback<TransferCode> done) override;
+    void link_with_transfer_code(std::string custom_id, std::string code,
+                                 Callback<BackendDone> done) override;
 
   private:
     // A call's parts, kept so that a call refused for a lost session can be sent again.
@@ -44,6 +50,11 @@ class HttpBackend : public Backend {
         bool needs_session = false;
         // Whether this is already the one try after logging in again.
         bool retried = false;
+        // Further header fields, such as If-Match.
+        std::vector<std::pair<std::string, std::string>> headers = {};
+        // A status besides 200 that is an answer rather than an error, such as 404 for a town
+        // never uploaded; 0 for none.
+        int answered_status = 0;
     };
 
     template <class T, class Parse>

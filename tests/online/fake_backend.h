@@ -18,6 +18,8 @@ class FakeBackend : public Backend {
         std::string sent;
         std::vector<StatisticUpdate> statistics;
         LeaderboardQuery query;
+        // The version an upload was made on.
+        int64_t base_version = 0;
     };
 
     std::string title_id;
@@ -31,6 +33,12 @@ class FakeBackend : public Backend {
     std::deque<Call<std::string>> renames;
     std::deque<Call<BackendDone>> posts;
     std::deque<Call<std::vector<LeaderboardEntry>>> reads;
+    std::deque<Call<std::optional<CloudSaveCopy>>> downloads;
+    // The save sent.
+    std::deque<Call<CloudSaveUpload>> uploads;
+    std::deque<Call<TransferCode>> codes;
+    // The code sent.
+    std::deque<Call<BackendDone>> links;
 
     void set_title_id(std::string id) override { title_id = std::move(id); }
     void login_with_custom_id(std::string custom_id, bool create,
@@ -54,6 +62,20 @@ class FakeBackend : public Backend {
     void get_leaderboard(LeaderboardQuery query,
                          Callback<std::vector<LeaderboardEntry>> done) override {
         reads.push_back({std::move(done), {}, {}, std::move(query)});
+    }
+    void download_save(Callback<std::optional<CloudSaveCopy>> done) override {
+        downloads.push_back({std::move(done), {}, {}, {}});
+    }
+    void upload_save(std::string save, int64_t base_version,
+                     Callback<CloudSaveUpload> done) override {
+        uploads.push_back({std::move(done), std::move(save), {}, {}, base_version});
+    }
+    void get_transfer_code(Callback<TransferCode> done) override {
+        codes.push_back({std::move(done), {}, {}, {}});
+    }
+    void link_with_transfer_code(std::string, std::string code,
+                                 Callback<BackendDone> done) override {
+        links.push_back({std::move(done), std::move(code), {}, {}});
     }
 
     // Answers the oldest call of a kind with a value.

@@ -97,6 +97,59 @@ TEST_P(BackendClientTest, LoginNameStatisticsAndLeaderboardRoundTrip) {
     EXPECT_EQ(account.value.display_name, "Anna");
 }
 
+TEST_P(BackendClientTest, TheTownGoesUpAndDownAndACodeLinksAnotherComputer) {
+    ASSERT_TRUE(log_in(*backend, "device-client-town").ok());
+    using Copy = std::optional<CloudSaveCopy>;
+    const auto none = answer<Copy>([&](auto done) { backend->download_save(done); });
+    ASSERT_TRUE(none.ok()) << none.error->report;
+    EXPECT_FALSE(none.value);
+
+    const std::string save = R"({"format": "shopstreet save", "version": 1, "keys": []})";
+    const auto first =
+        answer<CloudSaveUpload>([&](auto done) { backend->upload_save(save, 0, done); });
+    ASSERT_TRUE(first.ok()) << first.error->report;
+    EXPECT_TRUE(first.value.stored);
+    EXPECT_EQ(first.value.version, 1);
+    const auto stale =
+        answer<CloudSaveUpload>([&](auto done) { backend->upload_save(save, 0, done); });
+    ASSERT_TRUE(stale.ok()) << stale.error->report;
+    EXPECT_FALSE(stale.value.stored);
+    EXPECT_EQ(stale.value.version, 1);
+    const auto refused =
+        answer<CloudSaveUpload>([&](auto done) { backend->upload_save("{}", 1, done); });
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error->kind, BackendErrorKind::InvalidParameter);
+
+    const auto kept = answer<Copy>([&](auto done) { backend->download_save(done); });
+    ASSERT_TRUE(kept.ok() && kept.value);
+    EXPECT_EQ(kept.value->version, 1);
+    EXPECT_EQ(kept.value->save, save);
+    EXPECT_EQ(kept.value->saved_at, kStartSeconds);
+
+    const auto code = answer<TransferCode>([&](auto done) { backend->get_transfer_code(done); });
+    ASSERT_TRUE(code.ok()) << code.error->report;
+    EXPECT_EQ(code.value.code.size(), 10u);
+    EXPECT_EQ(code.value.expires_at, "2024-05-01T14:18:27Z");
+
+    other = connect(base_url());
+    const auto wrong = answer<BackendDone>([&](auto done) {
+        other->link_with_transfer_code("device-client-new", "2345678923", done);
+    });
+    ASSERT_FALSE(wrong.ok());
+    EXPECT_EQ(wrong.error->kind, BackendErrorKind::WrongCode);
+    EXPECT_NE(wrong.error->message.find("not right"), std::string::npos) << wrong.error->message;
+    const auto linked = answer<BackendDone>([&](auto done) {
+        other->link_with_transfer_code("device-client-new", code.value.code, done);
+    });
+    ASSERT_TRUE(linked.ok()) << linked.error->report;
+    const auto moved = log_in(*other, "device-client-new");
+    ASSERT_TRUE(moved.ok());
+    EXPECT_FALSE(moved.value.newly_created);
+    const auto there = answer<Copy>([&](auto done) { other->download_save(done); });
+    ASSERT_TRUE(there.ok() && there.value);
+    EXPECT_EQ(there.value->save, save);
+}
+
 TEST_P(BackendClientTest, ErrorsAreReportedByKindWithReadableText) {
     const auto early = answer<BackendAccount>([&](auto done) { backend->get_account_info(done); });
     ASSERT_FALSE(early.ok());

@@ -255,6 +255,13 @@ TEST_F(ServerTest, NamesStoredBeforeTheLookAlikeRulesKeepWorking) {
         EXPECT_EQ(set_name(newcomer, look_alike).status, 409) << look_alike;
     }
     EXPECT_EQ(set_name(newcomer, "Zelda").status, 200);
+
+    // The schema's later steps ran too: an old player keeps a town on the server.
+    const std::string old_player = login("device-old-0001");
+    const Reply kept = exchange(port(), "PUT", "/api/v1/save",
+                                {{"Authorization", "Bearer " + old_player}, {"If-Match", "0"}},
+                                R"({"format": "shopstreet save", "version": 1, "keys": []})");
+    EXPECT_EQ(kept.status, 200) << kept.body;
 }
 
 }  // namespace
