@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "desktop/tap_router.h"
 
@@ -11,76 +12,41 @@ namespace desktop {
 
 namespace {
 
-struct Panel {
-    const char* name;
-    const char* close;
-};
-
-// The panels Esc closes, each by the button a player would press to close it. A panel of a
-// later build that is not listed is hidden directly.
-constexpr Panel kPanels[] = {
-    {"DeleteConfirm", "DeleteNo"},
-    {"RatePanel", "RateLater"},
-    {"MenuPanel", "MenuClose"},
-    {"PowerUpsPanel", "PowerUpsClose"},
-    {"LeaderboardPanel", "LeaderboardClose"},
-    {"MissionsPanel", "MissionsClose"},
-};
-
+// A control pressed by a key: by the tap's own rules, and never through an overlay on top of it.
 bool tap(engine::Scene& scene, const std::string& name) {
     engine::GameObject* object = scene.find(name);
-    if (object == nullptr || engine::tap_refusal(*object) != nullptr) {
+    if (object == nullptr || engine::tap_refusal(*object) != nullptr ||
+        engine::covered_by(*object) != nullptr) {
         return false;
     }
     object->get<engine::Button>()->click();
     return true;
 }
 
-bool is_panel(const engine::GameObject& object, const char*& close) {
-    for (const Panel& p : kPanels) {
-        if (object.name() == p.name) {
-            close = p.close;
-            return true;
-        }
-    }
-    close = nullptr;
-    const std::string& n = object.name();
-    return n.size() > 5 && n.compare(n.size() - 5, 5, "Panel") == 0;
-}
-
-// The topmost shown panel in drawing order: later children are drawn over earlier ones.
-engine::GameObject* topmost_panel(engine::GameObject& object, const char*& close) {
-    for (std::size_t i = object.child_count(); i-- > 0;) {
-        engine::GameObject& child = *object.child(i);
-        if (!child.active_self()) {
-            continue;
-        }
-        if (engine::GameObject* inner = topmost_panel(child, close)) {
-            return inner;
-        }
-        if (is_panel(child, close)) {
-            return &child;
-        }
-    }
-    return nullptr;
-}
-
+// Esc closes or skips what is on top, by the button a player would press for it; a panel the
+// player must answer has none and stays. With nothing up, Esc opens the menu.
 bool escape(engine::Scene& scene) {
-    for (std::size_t i = scene.root_count(); i-- > 0;) {
-        engine::GameObject& root = *scene.root(i);
-        if (!root.active_self()) {
-            continue;
-        }
-        const char* close = nullptr;
-        if (engine::GameObject* panel = topmost_panel(root, close)) {
-            if (close != nullptr && tap(scene, close)) {
-                return true;
-            }
-            panel->set_active(false);
-            return true;
-        }
+    engine::GameObject* top = engine::topmost_overlay(scene);
+    if (top == nullptr) {
+        return tap(scene, "MenuButton");
     }
-    return tap(scene, "MenuButton");
+    engine::Button* dismiss = top->get<engine::Overlay>()->dismiss;
+    if (dismiss == nullptr || engine::tap_refusal(dismiss->game_object()) != nullptr ||
+        engine::covered_by(dismiss->game_object()) != nullptr) {
+        return false;
+    }
+    dismiss->click();
+    return true;
+}
+
+// The frame-time display only shows or hides a label, so it answers under every overlay.
+bool toggle_frame_time(engine::Scene& scene) {
+    const std::vector<engine::GameObject*> found = scene.find_by_path("FPSCounter", true);
+    if (found.empty()) {
+        return false;
+    }
+    found.front()->set_active(!found.front()->active_self());
+    return true;
 }
 
 void area_in(engine::GameObject& object, engine::Vector2 p, engine::ScrollArea*& topmost) {
@@ -117,6 +83,8 @@ bool press_shortcut(engine::Scene& scene, Shortcut key) {
             return tap(scene, "MissionsButton");
         case Shortcut::Leaderboard:
             return tap(scene, "LeaderboardButton");
+        case Shortcut::FrameTime:
+            return toggle_frame_time(scene);
     }
     return false;
 }

@@ -391,15 +391,18 @@ class WindowLoop {
                 if (engine::Scene* scene = engine_.scene()) {
                     press_shortcut(*scene, *shortcut);
                 }
+                // The next scene shows the frame time as this one was left.
+                if (*shortcut == Shortcut::FrameTime && seen_scene_) {
+                    const engine::GameObject* counter =
+                        find_even_inactive(*seen_scene_, "FPSCounter");
+                    show_fps_ = counter && counter->active_self();
+                }
                 return;
             }
         }
         if (k.keysym.sym == SDLK_F11) {
             const bool fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
             SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        } else if (k.keysym.sym == SDLK_F3) {
-            show_fps_ = !show_fps_;
-            apply_fps_display();
         }
     }
 
@@ -450,6 +453,8 @@ class WindowLoop {
                 return Shortcut::Missions;
             case SDLK_l:
                 return Shortcut::Leaderboard;
+            case SDLK_F3:
+                return Shortcut::FrameTime;
             default:
                 return std::nullopt;
         }

@@ -104,7 +104,7 @@ GameObject* hit_test(Scene& scene, Vector2 world_point) {
     for (std::size_t i = 0; i < scene.root_count(); ++i) {
         hit_in(*scene.root(i), world_point, topmost);
     }
-    return topmost;
+    return topmost && !covered_by(*topmost) ? topmost : nullptr;
 }
 
 }  // namespace engine

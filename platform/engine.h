@@ -458,9 +458,25 @@ class Camera : public ComponentBase<Camera> {
     Matrix4 projection{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
 
+// A panel, dialog or full-screen layer that stands over everything drawn before it while it is
+// shown: a finger or a key meant for anything beneath it does nothing. Among the overlays shown,
+// the one drawn last is on top. `dismiss` is the button Esc presses to close or skip it; null
+// for a panel the player must answer.
+class Overlay : public ComponentBase<Overlay> {
+  public:
+    Button* dismiss = nullptr;
+    void remap(const CloneMap& map) override { dismiss = map.map(dismiss); }
+};
+
 // Why a finger on this object would not press its button, or null when it would.
 const char* tap_refusal(const GameObject& object);
-// The topmost tappable object whose rect holds the world point (x, y), in drawing order.
+// The shown overlay drawn last, or null when none is up.
+GameObject* topmost_overlay(const Scene& scene);
+// The topmost shown overlay drawn after `object` (over it, or inside it), or null: a finger on
+// the object meets that overlay first.
+GameObject* covered_by(const GameObject& object);
+// The topmost tappable object whose rect holds the world point (x, y), in drawing order; null
+// when an overlay covers it, since the finger meets the overlay first.
 GameObject* hit_test(Scene& scene, Vector2 world_point);
 
 // ---------------------------------------------------------------------------------------------

@@ -33,6 +33,7 @@ void make_leaderboard_panel(TownBuild& town) {
     engine::Button& close =
         ui::button(panel, "LeaderboardClose", "ui/button/red", 440, 760, 90, 90);
     close.on_click.add([&panel] { panel.set_active(false); });
+    ui::overlay(panel, &close);
     ui::image(close.game_object(), "LeaderboardCloseIcon", "ui/icon/close", 0, 0, 56, 56);
 
     ui::text(panel, "RankHeading", "Rank", -380, 680, 160, 60, 40, ui::kInk);

@@ -166,6 +166,7 @@ engine::GameObject& make_settings_page(TownBuild& town, engine::GameObject& pane
     engine::Button& no =
         ui::labelled(confirm, "DeleteNo", "Keep", "ui/button/green", 200, -120, 300, 120);
     no.on_click.add(menu, [&confirm](Manager_MenuPanel& m) { m.f_CloseMenuPanel(&confirm); });
+    ui::overlay(confirm, &no);
     delete_button.on_click.add([&confirm] { confirm.set_active(true); });
     confirm.set_active(false);
     return settings;
@@ -181,6 +182,7 @@ void make_menu_panel(TownBuild& town) {
     ui::text(panel, "MenuTitle", "Menu", 0, 760, 600, 80, 60, ui::kInk);
     engine::Button& close = ui::button(panel, "MenuClose", "ui/button/red", 440, 760, 90, 90);
     close.on_click.add(menu, [&panel](Manager_MenuPanel& m) { m.f_CloseMenuPanel(&panel); });
+    ui::overlay(panel, &close);
     ui::image(close.game_object(), "MenuCloseIcon", "ui/icon/close", 0, 0, 56, 56);
 
     engine::GameObject& base = page(panel, "MenuBase");

@@ -64,6 +64,8 @@ void make_panels(MenuBuild& build, const OnlineOptions& options) {
     ui::text(register_button.game_object(), "RegisterText", "Register", 0, 0, 400, 110, 52,
              ui::kWhite);
     register_button.on_click.add(menu, [](Manager_MainMenu& m) { m.f_NameValidation(); });
+    // The name is the player's answer, so nothing but Register closes the panel.
+    ui::overlay(names, nullptr);
     names.set_active(false);
     menu.m_UsernamePanel = &names;
 
@@ -79,6 +81,8 @@ void make_panels(MenuBuild& build, const OnlineOptions& options) {
         ui::button(privacy, "AcceptButton", "ui/button/green", 0, -210, 420, 130);
     ui::text(accept.game_object(), "AcceptText", "Accept", 0, 0, 400, 110, 52, ui::kWhite);
     accept.on_click.add(*build.scenes, [](Manager_SceneManagement& s) { s.f_NextScene("town"); });
+    // Consent is asked once and must be given, so nothing but Accept closes the panel.
+    ui::overlay(privacy, nullptr);
     privacy.set_active(false);
     menu.m_PrivacyPolicyPanel = &privacy;
 

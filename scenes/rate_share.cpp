@@ -37,6 +37,7 @@ void make_rate_panel(TownBuild& town) {
     engine::Button& later =
         ui::labelled(panel, "RateLater", "Later", "ui/button", 200, -160, 340, 130);
     later.on_click.add(rate, [](Rate_Manager& r) { r.f_CloseRatePanel(); });
+    ui::overlay(panel, &later);
     rate.m_RateContainer = &panel;
     panel.set_active(false);
 }

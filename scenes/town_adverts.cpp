@@ -43,6 +43,7 @@ void make_overlay(TownBuild& town, AdvertScreen& screen) {
     screen.m_Countdown = &ui::text(o, "AdvertCountdown", "", 0, -500, 700, 100, 56, ui::kWhite);
     engine::Button& close = ui::button(o, "AdvertClose", "ui/button", 390, 840, 240, 110);
     close.on_click.add(screen, [](AdvertScreen& s) { s.f_CloseAdvert(); });
+    ui::overlay(o, &close);
     screen.m_CloseText =
         &ui::text(close.game_object(), "AdvertCloseText", "Skip", 0, 0, 210, 90, 44, ui::kWhite);
     for (const BuildingKindData& kind : town.data.buildings) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <utility>
 
 #include "ads/ads_rewardedvideo.h"
 #include "core/manager_achievements.h"
@@ -60,6 +61,45 @@ TEST(Shortcuts, LettersAndDigitsPressTheirButtonsByTheButtonsRules) {
     EXPECT_EQ(Ads_RewardedVideo::m_Instance->m_OpeningIndex, 0);
     ASSERT_TRUE(press(town, Shortcut::Missions));
     EXPECT_TRUE(town.shown("MissionsPanel"));
+}
+
+TEST(Shortcuts, UnderAnOpenPanelTheStreetsKeysDoNothing) {
+    PanelTown town;
+    ASSERT_TRUE(town.tap("MenuButton"));
+    const double money = Manager_GameManager::m_Instance->m_PlayerMoney;
+    for (Shortcut key : {Shortcut::BuyShop0, Shortcut::Demolish, Shortcut::PowerUps,
+                         Shortcut::Missions, Shortcut::Leaderboard}) {
+        EXPECT_FALSE(press(town, key)) << static_cast<int>(key);
+    }
+    EXPECT_EQ(Manager_GameManager::m_Instance->m_PlayerMoney, money);
+    EXPECT_EQ(Manager_GameManager::m_Instance->m_SelectingState, 0);
+    EXPECT_FALSE(town.shown("PowerUpsPanel"));
+    EXPECT_FALSE(town.tap("ShopButton0")) << "a finger is stopped as the key is";
+    EXPECT_TRUE(press(town, Shortcut::FrameTime)) << "the frame time is no control beneath";
+    EXPECT_TRUE(town.must("FPSCounter").active_self());
+}
+
+TEST(Shortcuts, EscClosesTheTutorialOnTopRatherThanOpeningTheMenu) {
+    PanelTown town;
+    town.must("HowToPlay").set_active(true);
+    ASSERT_TRUE(press(town, Shortcut::Escape));
+    EXPECT_FALSE(town.shown("HowToPlay"));
+    EXPECT_FALSE(town.shown("MenuPanel"));
+}
+
+TEST(Shortcuts, EveryKeyOfTheDriverHasItsName) {
+    const std::pair<const char*, Shortcut> names[] = {
+        {"Escape", Shortcut::Escape}, {"1", Shortcut::BuyShop0}, {"2", Shortcut::BuyShop1},
+        {"3", Shortcut::BuyShop2},    {"D", Shortcut::Demolish}, {"S", Shortcut::SpeedUp},
+        {"P", Shortcut::PowerUps},    {"M", Shortcut::Missions}, {"L", Shortcut::Leaderboard},
+        {"F3", Shortcut::FrameTime},
+    };
+    for (const auto& [name, key] : names) {
+        EXPECT_EQ(desktop::shortcut_named(name), key) << name;
+    }
+    for (const char* unknown : {"", "escape", "Q", "4", "F11"}) {
+        EXPECT_EQ(desktop::shortcut_named(unknown), std::nullopt) << unknown;
+    }
 }
 
 TEST(Shortcuts, TheWheelOverTheRosterScrollsIt) {

@@ -36,6 +36,7 @@ TEST(OnlineScenario, ANameChosenOnceGreetsTheNextStartAndTheBoardListsTheShopsBo
                                    "tap AcceptButton\n"
                                    "frames 2\n"
                                    "settle\n"
+                                   "tap TutorialClose\n"
                                    "tap CheatMoney\n"
                                    "frames 1\n"
                                    "tap ShopButton0\n"

@@ -202,7 +202,10 @@ TEST(DeleteSaves, OneTapOnlyAsksAndKeepLeavesTheTownAsItWas) {
     EXPECT_TRUE(town.prefs.has_key("LotName0"));
 
     ASSERT_TRUE(town.tap("DeleteSavesButton"));
-    ASSERT_TRUE(town.tap("MenuClose"));
+    EXPECT_FALSE(town.tap("MenuClose")) << "the question stands over the menu's own cross";
+    // Closed by other means than the cross (a later key or control), the menu still takes the
+    // question with it.
+    town.must("MenuClose").get<engine::Button>()->click();
     ASSERT_TRUE(town.tap("MenuButton"));
     ASSERT_TRUE(town.tap("SettingsTab"));
     EXPECT_FALSE(town.shown("DeleteConfirm")) << "an unanswered question goes with the menu";
