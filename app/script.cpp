@@ -108,7 +108,8 @@ ParsedLine parse_line(const std::string& text, int number, ScriptLine& out, std:
     } else if (verb == "key") {
         out.verb = ScriptVerb::Key;
         if (!desktop::shortcut_named(rest)) {
-            return fail("key wants Escape, 1, 2, 3, D, S, P, M, L or F3, not '" + rest + "'");
+            return fail("key wants Escape, 1, 2, 3, D, S, P, M, L, F3, Tab or Return, not '" +
+                        rest + "'");
         }
         out.target = rest;
     } else if (verb == "kill" || verb == "state" || verb == "settle") {

@@ -12,6 +12,8 @@ namespace {
 
 constexpr SDL_Color kBars{38, 44, 52, 255};
 constexpr SDL_Color kCanvas{74, 85, 102, 255};
+// The veil over what an overlay stands over.
+constexpr SDL_Color kBehindOverlay{0, 0, 0, 90};
 // World units a shopper moves between one stride and the next.
 constexpr float kStride = 0.16f;
 
@@ -315,9 +317,49 @@ void ScenePainter::draw_tree(const engine::GameObject& object, const ViewMapping
     if (!object.active_self()) {
         return;
     }
+    if (object.get<engine::Overlay>()) {
+        // What an overlay stands over takes no taps, so it is dimmed: the eye goes to the panel.
+        Command dim;
+        dim.dst = {mapping.viewport.x, mapping.viewport.y, mapping.viewport.width,
+                   mapping.viewport.height};
+        dim.color = kBehindOverlay;
+        commands_.push_back(dim);
+    }
     draw_object(object, mapping);
     for (std::size_t i = 0; i < object.child_count(); ++i) {
         draw_tree(*object.child(i), mapping);
+    }
+    if (const engine::Button* button = object.get<engine::Button>(); button && button->focused) {
+        draw_focus_ring(object, mapping);
+    }
+}
+
+// Dark outside, light inside, so the ring reads on every colour of button and backdrop.
+void ScenePainter::draw_focus_ring(const engine::GameObject& object, const ViewMapping& mapping) {
+    const engine::Transform& t = object.transform();
+    const engine::Vector3 position = t.position();
+    const engine::Vector3 scale = t.lossy_scale();
+    const float w = t.size.x * scale.x;
+    const float h = t.size.y * scale.y;
+    const float x0 = position.x - t.pivot.x * w;
+    const float y0 = position.y - t.pivot.y * h;
+    const engine::Vector2 a = world_to_pixel(mapping, {x0, y0});
+    const engine::Vector2 b = world_to_pixel(mapping, {x0 + w, y0 + h});
+    const float thick = std::max(2.0f, std::round(mapping.viewport.width / 270));
+    SDL_FRect r{std::round(std::min(a.x, b.x)), std::round(std::min(a.y, b.y)),
+                std::round(std::abs(b.x - a.x)), std::round(std::abs(b.y - a.y))};
+    for (const SDL_Color colour : {SDL_Color{20, 20, 30, 255}, SDL_Color{255, 255, 255, 255}}) {
+        const SDL_FRect sides[] = {{r.x, r.y, r.w, thick},
+                                   {r.x, r.y + r.h - thick, r.w, thick},
+                                   {r.x, r.y, thick, r.h},
+                                   {r.x + r.w - thick, r.y, thick, r.h}};
+        for (const SDL_FRect& side : sides) {
+            Command edge;
+            edge.dst = side;
+            edge.color = colour;
+            commands_.push_back(edge);
+        }
+        r = {r.x + thick, r.y + thick, r.w - 2 * thick, r.h - 2 * thick};
     }
 }
 

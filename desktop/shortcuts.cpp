@@ -49,6 +49,80 @@ bool toggle_frame_time(engine::Scene& scene) {
     return true;
 }
 
+// A control the focus may rest on: one a finger could press now, under no overlay, that does
+// something (a panel's backing only swallows taps).
+bool focusable(const engine::GameObject& object) {
+    const engine::Button* button = object.get<engine::Button>();
+    return button && !button->on_click.empty() && !object.get<engine::Overlay>() &&
+           engine::tap_refusal(object) == nullptr && engine::covered_by(object) == nullptr;
+}
+
+// In drawing order, the order a player reads the panel in.
+void controls_in(engine::GameObject& object, std::vector<engine::Button*>& out) {
+    if (!object.active_self()) {
+        return;
+    }
+    if (engine::Button* button = object.get<engine::Button>(); button && focusable(object)) {
+        out.push_back(button);
+    }
+    for (std::size_t i = 0; i < object.child_count(); ++i) {
+        controls_in(*object.child(i), out);
+    }
+}
+
+// Hidden ones too: a ring left on a control that was hidden must not come back with it.
+void focused_in(engine::GameObject& object, std::vector<engine::Button*>& out) {
+    if (engine::Button* button = object.get<engine::Button>(); button && button->focused) {
+        out.push_back(button);
+    }
+    for (std::size_t i = 0; i < object.child_count(); ++i) {
+        focused_in(*object.child(i), out);
+    }
+}
+
+std::vector<engine::Button*> focused_buttons(engine::Scene& scene) {
+    std::vector<engine::Button*> focused;
+    for (std::size_t i = 0; i < scene.root_count(); ++i) {
+        focused_in(*scene.root(i), focused);
+    }
+    return focused;
+}
+
+bool focus_next(engine::Scene& scene) {
+    std::vector<engine::Button*> controls;
+    if (engine::GameObject* top = engine::topmost_overlay(scene)) {
+        controls_in(*top, controls);
+    } else {
+        for (std::size_t i = 0; i < scene.root_count(); ++i) {
+            controls_in(*scene.root(i), controls);
+        }
+    }
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        if (controls[i]->focused) {
+            next = i + 1;
+        }
+    }
+    for (engine::Button* b : focused_buttons(scene)) {
+        b->focused = false;
+    }
+    if (controls.empty()) {
+        return false;
+    }
+    controls[next % controls.size()]->focused = true;
+    return true;
+}
+
+bool press_focused(engine::Scene& scene) {
+    for (engine::Button* b : focused_buttons(scene)) {
+        if (focusable(b->game_object())) {
+            b->click();
+            return true;
+        }
+    }
+    return false;
+}
+
 void area_in(engine::GameObject& object, engine::Vector2 p, engine::ScrollArea*& topmost) {
     if (!object.active_self()) {
         return;
@@ -85,6 +159,10 @@ bool press_shortcut(engine::Scene& scene, Shortcut key) {
             return tap(scene, "LeaderboardButton");
         case Shortcut::FrameTime:
             return toggle_frame_time(scene);
+        case Shortcut::FocusNext:
+            return focus_next(scene);
+        case Shortcut::PressFocused:
+            return press_focused(scene);
     }
     return false;
 }

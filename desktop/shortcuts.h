@@ -9,8 +9,10 @@ namespace desktop {
 
 // Presses the control the key stands for, for the window and the driver alike. Esc presses the
 // dismiss button of the topmost overlay (nothing for a panel the player must answer), or opens
-// the menu when none is up; F3 shows or hides the frame time. A control that a tap would refuse
-// (hidden, switched off, covered by an overlay) is refused here too. Whether anything acted.
+// the menu when none is up; F3 shows or hides the frame time; Tab moves the focus among the
+// controls of the topmost overlay (of the whole screen when none is up) and Return presses it. A
+// control that a tap would refuse (hidden, switched off, covered by an overlay) is refused here
+// too. Whether anything acted.
 bool press_shortcut(engine::Scene& scene, Shortcut key);
 
 // The topmost shown scrolling list whose rect holds the output pixel, or null.

@@ -455,6 +455,11 @@ class WindowLoop {
                 return Shortcut::Leaderboard;
             case SDLK_F3:
                 return Shortcut::FrameTime;
+            case SDLK_TAB:
+                return Shortcut::FocusNext;
+            case SDLK_RETURN:
+            case SDLK_KP_ENTER:
+                return Shortcut::PressFocused;
             default:
                 return std::nullopt;
         }

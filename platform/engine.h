@@ -415,6 +415,8 @@ class Action {
 class Button : public ComponentBase<Button> {
   public:
     bool interactable = true;
+    // The control the keyboard's focus is on: drawn with a ring, pressed by Return.
+    bool focused = false;
     Action on_click;
     // Presses the button as a finger does, for the driver and the window: a handler that
     // throws is logged as "tap on <object path>: <what>" and the game goes on, as after a

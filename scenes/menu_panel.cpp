@@ -108,7 +108,8 @@ const char* const kAboutText =
     "libcurl (curl); nlohmann-json (MIT); cpp-httplib (MIT); DejaVu fonts (free licence).\n"
     "Keys: Esc closes the top panel or opens the menu; 1, 2, 3 buy the three shops; D "
     "demolition; S speed-up; P power-ups; M missions; L leaderboard; the mouse wheel "
-    "scrolls lists; F3 frame time; F11 full screen.";
+    "scrolls lists; Tab moves the focus and Return presses it; F3 frame time; F11 full "
+    "screen.";
 
 std::string about_text(const TownOptions& options) {
     return "Shopstreet " + options.version + "\n" + kAboutText;

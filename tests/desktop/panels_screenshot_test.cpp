@@ -2,10 +2,14 @@
 // each shows its content inside its panel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "core/manager_achievements.h"
+#include "desktop/shortcuts.h"
+#include "desktop/view_mapping.h"
 #include "shell/rate_manager.h"
 #include "tests/desktop/screenshots.h"
 #include "tests/shell/panel_town.h"
@@ -26,6 +30,27 @@ struct PanelShot {
 // The horizontal pixel span of an object's rect, from the picture of it alone.
 Box drawn(PanelTown& town, const char* name) {
     return changed_area(*town.engine, name, kWidth, kHeight);
+}
+
+// An object's own rect in pixels: a panel's drawing reaches past it, since it dims the screen.
+Box rect_box(PanelTown& town, const char* name) {
+    const engine::Transform& t = town.must(name).transform();
+    const engine::Vector3 p = t.position();
+    const engine::Vector3 scale = t.lossy_scale();
+    const float w = t.size.x * scale.x;
+    const float h = t.size.y * scale.y;
+    const desktop::ViewMapping mapping =
+        desktop::view_mapping(town.engine->scene(), kWidth, kHeight);
+    const engine::Vector2 a =
+        desktop::world_to_pixel(mapping, {p.x - t.pivot.x * w, p.y - t.pivot.y * h});
+    const engine::Vector2 c =
+        desktop::world_to_pixel(mapping, {p.x + (1 - t.pivot.x) * w, p.y + (1 - t.pivot.y) * h});
+    Box box;
+    box.x0 = static_cast<int>(std::floor(std::min(a.x, c.x)));
+    box.x1 = static_cast<int>(std::ceil(std::max(a.x, c.x)));
+    box.y0 = static_cast<int>(std::floor(std::min(a.y, c.y)));
+    box.y1 = static_cast<int>(std::ceil(std::max(a.y, c.y)));
+    return box;
 }
 
 TEST(PanelScreenshots, EachPanelDrawsItsContentWithinItself) {
@@ -63,7 +88,7 @@ TEST(PanelScreenshots, EachPanelDrawsItsContentWithinItself) {
         }
         town.frames(1);
         const Box content = drawn(town, shot.content);
-        const Box panel = drawn(town, shot.inside);
+        const Box panel = rect_box(town, shot.inside);
         ASSERT_FALSE(content.empty());
         ASSERT_FALSE(panel.empty());
         EXPECT_GE(content.x0, panel.x0);
@@ -71,6 +96,32 @@ TEST(PanelScreenshots, EachPanelDrawsItsContentWithinItself) {
         EXPECT_GE(content.y0, panel.y0);
         EXPECT_LE(content.y1, panel.y1);
     }
+}
+
+TEST(PanelScreenshots, WhatAPanelStandsOverIsDimmedAndTheFocusWearsARing) {
+    PanelTown town;
+    town.component<Rate_Manager>("Rate_Manager").m_MinimumTimeSpend = 1e9f;
+    town.frames(1);
+    const Box menu = rect_box(town, "MenuPanel");
+    const Picture before = shoot(*town.engine, kWidth, kHeight);
+    ASSERT_TRUE(town.tap("MenuButton"));
+    town.frames(1);
+    const Picture open = shoot(*town.engine, kWidth, kHeight);
+    // The street beside the panel, left of its edge.
+    const float x = static_cast<float>(menu.x0) / 2;
+    const float y = static_cast<float>(kHeight) / 2;
+    const Rgb was = before.at(x, y);
+    const Rgb now = open.at(x, y);
+    EXPECT_LT(now.r + now.g + now.b, (was.r + was.g + was.b) * 9 / 10);
+
+    ASSERT_TRUE(desktop::press_shortcut(*town.engine->scene(), desktop::Shortcut::FocusNext));
+    ASSERT_TRUE(town.must("MenuClose").get<engine::Button>()->focused);
+    const Box cross = rect_box(town, "MenuClose");
+    const Picture ringed = shoot(*town.engine, kWidth, kHeight);
+    const float mid_y = static_cast<float>(cross.y0 + cross.y1) / 2;
+    const float left = static_cast<float>(cross.x0) + 1.5f;
+    EXPECT_FALSE(same(ringed.at(left, mid_y), open.at(left, mid_y), 30))
+        << "the ring runs along the control's edge";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <regex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "ads/ads_rewardedvideo.h"
 #include "core/manager_achievements.h"
@@ -87,12 +88,37 @@ TEST(Shortcuts, EscClosesTheTutorialOnTopRatherThanOpeningTheMenu) {
     EXPECT_FALSE(town.shown("MenuPanel"));
 }
 
+TEST(Shortcuts, TabWalksTheTopmostPanelsControlsAndReturnPressesTheOneInFocus) {
+    PanelTown town;
+    ASSERT_TRUE(town.tap("MenuButton"));
+    ASSERT_TRUE(town.tap("SettingsTab"));
+    ASSERT_TRUE(town.tap("DeleteSavesButton"));
+    std::vector<std::string> seen;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(press(town, Shortcut::FocusNext));
+        for (const char* name : {"DeleteYes", "DeleteNo", "MenuClose", "SettingsTab"}) {
+            if (town.must(name).get<engine::Button>()->focused) {
+                seen.push_back(name);
+            }
+        }
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"DeleteYes", "DeleteNo", "DeleteYes"}))
+        << "one control at a time, only the question's, and round again";
+    ASSERT_TRUE(press(town, Shortcut::FocusNext));
+    ASSERT_TRUE(press(town, Shortcut::PressFocused));
+    EXPECT_FALSE(town.shown("DeleteConfirm")) << "Return pressed Keep";
+    EXPECT_TRUE(town.shown("MenuPanel"));
+    EXPECT_FALSE(press(town, Shortcut::PressFocused)) << "the focus went with the question";
+}
+
 TEST(Shortcuts, EveryKeyOfTheDriverHasItsName) {
     const std::pair<const char*, Shortcut> names[] = {
-        {"Escape", Shortcut::Escape}, {"1", Shortcut::BuyShop0}, {"2", Shortcut::BuyShop1},
-        {"3", Shortcut::BuyShop2},    {"D", Shortcut::Demolish}, {"S", Shortcut::SpeedUp},
-        {"P", Shortcut::PowerUps},    {"M", Shortcut::Missions}, {"L", Shortcut::Leaderboard},
-        {"F3", Shortcut::FrameTime},
+        {"Escape", Shortcut::Escape}, {"1", Shortcut::BuyShop0},
+        {"2", Shortcut::BuyShop1},    {"3", Shortcut::BuyShop2},
+        {"D", Shortcut::Demolish},    {"S", Shortcut::SpeedUp},
+        {"P", Shortcut::PowerUps},    {"M", Shortcut::Missions},
+        {"L", Shortcut::Leaderboard}, {"F3", Shortcut::FrameTime},
+        {"Tab", Shortcut::FocusNext}, {"Return", Shortcut::PressFocused},
     };
     for (const auto& [name, key] : names) {
         EXPECT_EQ(desktop::shortcut_named(name), key) << name;

@@ -58,6 +58,8 @@ TEST(OnlineScenario, ANameChosenOnceGreetsTheNextStartAndTheBoardListsTheShopsBo
                                   "tap PlayButton\n"
                                   "frames 2\n"
                                   "settle\n"
+                                  "frames 3\n"
+                                  "tap OfflineClose\n"
                                   "tap LeaderboardButton\n"
                                   "settle\n"
                                   "state\n");
