@@ -159,13 +159,15 @@ engine::GameObject& make_settings_page(TownBuild& town, engine::GameObject& pane
     engine::Button& confirm_backing =
         ui::button(panel, "DeleteConfirm", "ui/panel", 0, 0, 860, 560);
     engine::GameObject& confirm = confirm_backing.game_object();
-    ui::text(confirm, "DeleteQuestion", "Erase this town and start again?", 0, 120, 760, 120, 44,
+    ui::text(confirm, "DeleteQuestion", "Erase this town and start again?", 0, 170, 760, 120, 44,
              ui::kInk);
+    // "Keep" lies just where "Delete saved town" was, so a double click keeps the town; "Erase"
+    // lies clear of that button.
     engine::Button& yes =
-        ui::labelled(confirm, "DeleteYes", "Erase", "ui/button/red", -200, -120, 300, 120);
+        ui::labelled(confirm, "DeleteYes", "Erase", "ui/button/red", 0, 10, 300, 100);
     yes.on_click.add(menu, [](Manager_MenuPanel& m) { m.f_DeleteSaves(); });
     engine::Button& no =
-        ui::labelled(confirm, "DeleteNo", "Keep", "ui/button/green", 200, -120, 300, 120);
+        ui::labelled(confirm, "DeleteNo", "Keep", "ui/button/green", 0, -120, 600, 120);
     no.on_click.add(menu, [&confirm](Manager_MenuPanel& m) { m.f_CloseMenuPanel(&confirm); });
     ui::overlay(confirm, &no);
     delete_button.on_click.add([&confirm] { confirm.set_active(true); });

@@ -11,6 +11,7 @@
 #include "desktop/shortcuts.h"
 #include "desktop/view_mapping.h"
 #include "shell/rate_manager.h"
+#include "shoppers/class_people.h"
 #include "tests/desktop/screenshots.h"
 #include "tests/shell/panel_town.h"
 
@@ -122,6 +123,30 @@ TEST(PanelScreenshots, WhatAPanelStandsOverIsDimmedAndTheFocusWearsARing) {
     const float left = static_cast<float>(cross.x0) + 1.5f;
     EXPECT_FALSE(same(ringed.at(left, mid_y), open.at(left, mid_y), 30))
         << "the ring runs along the control's edge";
+}
+
+TEST(PanelScreenshots, TheRosterAtTheTopLevelKeepsItsExperienceInsideTheBar) {
+    PanelTown town;
+    town.component<Rate_Manager>("Rate_Manager").m_MinimumTimeSpend = 1e9f;
+    Manager_Achievements::m_Instance->m_PhotocopyOpen = true;
+    c_People& kind = Class_People::m_Instance->m_PeopleList[0];
+    kind.m_MaxLevel = 10;
+    kind.m_CurrentLevel = 10;
+    kind.m_ExperienceNeeded.assign(10, 14700000);
+    kind.m_WalletByLevel.assign(10, 100);
+    kind.m_CurrentExperience = 14699999;
+    ASSERT_TRUE(town.tap("MenuButton"));
+    ASSERT_TRUE(town.tap("ShoppersTab"));
+    town.frames(2);
+    const std::string row = "PeopleRow " + kind.m_PeopleName;
+    // The first row's label is the first Experience the scene finds.
+    const Box text = drawn(town, "Experience");
+    const Box bar = rect_box(town, (row + "/BarBack").c_str());
+    ASSERT_FALSE(text.empty());
+    EXPECT_GE(text.x0, bar.x0);
+    EXPECT_LE(text.x1, bar.x1);
+    EXPECT_GE(text.y0, bar.y0 - 1);
+    EXPECT_LE(text.y1, bar.y1 + 1);
 }
 
 }  // namespace

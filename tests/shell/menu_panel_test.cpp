@@ -108,6 +108,25 @@ TEST(ShopperRoster, ARowShowsNameLevelWalletAndExperience) {
     EXPECT_FLOAT_EQ(town.component<engine::Image>(row + "/ExperienceBar").fill_amount, 0.4f);
 }
 
+TEST(ShopperRoster, TopLevelsWriteTheirExperienceAsWholeNumbers) {
+    PanelTown town;
+    Manager_Achievements::m_Instance->m_PhotocopyOpen = true;
+    c_People& kind = Class_People::m_Instance->m_PeopleList[1];
+    kind.m_MaxLevel = 10;
+    kind.m_CurrentLevel = 10;
+    kind.m_ExperienceNeeded.assign(10, 14700000);
+    kind.m_WalletByLevel.assign(10, 100);
+    kind.m_CurrentExperience = 14700000;
+    ASSERT_TRUE(town.tap("MenuButton"));
+    ASSERT_TRUE(town.tap("ShoppersTab"));
+    town.frames(1);
+    const std::string row = "PeopleRow " + kind.m_PeopleName + "/Experience";
+    EXPECT_EQ(town.text(row), "14700000/14700000");
+    kind.m_CurrentExperience = 12.5f;
+    town.frames(1);
+    EXPECT_EQ(town.text(row), "13/14700000") << "halves round away from zero, as money does";
+}
+
 TEST(ShopperRoster, TheListScrollsWhenItsRowsDoNotFit) {
     PanelTown town;
     auto& a = *Manager_Achievements::m_Instance;
@@ -193,9 +212,16 @@ TEST(DeleteSaves, OneTapOnlyAsksAndKeepLeavesTheTownAsItWas) {
     ASSERT_TRUE(town.tap("DeleteSavesButton"));
     EXPECT_TRUE(town.shown("DeleteConfirm"));
     const engine::Vector3 under = town.must("DeleteSavesButton").transform().position();
-    EXPECT_EQ(engine::hit_test(*town.engine->scene(), {under.x, under.y}),
-              &town.must("DeleteConfirm"))
-        << "a second tap on the same spot lands on the question, not on the button again";
+    // A double click: the second tap, anywhere on the button it first pressed, keeps the town.
+    const engine::Transform& pressed = town.must("DeleteSavesButton").transform();
+    const float half_w = pressed.size.x * pressed.lossy_scale().x * 0.45f;
+    const float half_h = pressed.size.y * pressed.lossy_scale().y * 0.45f;
+    for (const engine::Vector2 spot :
+         {engine::Vector2{under.x, under.y}, engine::Vector2{under.x - half_w, under.y + half_h},
+          engine::Vector2{under.x + half_w, under.y - half_h}}) {
+        EXPECT_EQ(engine::hit_test(*town.engine->scene(), spot), &town.must("DeleteNo"))
+            << spot.x << ", " << spot.y;
+    }
     ASSERT_TRUE(town.tap("DeleteNo"));
     town.frames(2);
     EXPECT_FALSE(town.shown("DeleteConfirm"));
