@@ -4,6 +4,7 @@
 
 #include "core/item_kind.h"
 #include "core/manager_gamemanager.h"
+#include "core/town_layout.h"
 #include "scenes/town_build.h"
 #include "scenes/ui_kit.h"
 
@@ -53,7 +54,8 @@ void make_shop_button(TownBuild& town, engine::GameObject& bar, int k) {
 
 void make_top_bar(TownBuild& town) {
     engine::GameObject& bar =
-        ui::image(*town.canvas, "TopBar", "ui/topbar", 0, 800, 1080, 320).game_object();
+        ui::image(*town.canvas, "TopBar", "ui/topbar", 0, town_layout::kTopBarY, 1080, 320)
+            .game_object();
     ui::image(bar, "MoneyIcon", "coin", -470, 80, 76, 76);
     town.gm->m_MoneyText = &ui::text(bar, "MoneyText", "", -200, 80, 440, 90, 60, ui::kInk,
                                      engine::TextAlign::MiddleLeft);

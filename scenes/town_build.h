@@ -77,6 +77,6 @@ void make_tutorial(TownBuild& town);
 void make_menu_panel(TownBuild& town);
 // The rating prompt, shut until enough play has passed.
 void make_rate_panel(TownBuild& town);
-// The menu and share buttons at the street's top corners, under every panel, and the note that
-// says where a shared picture went.
+// The menu and share buttons at the ends of the top bar's banner row, under every panel, and
+// the note that says where a shared picture went.
 void make_corner_buttons(TownBuild& town);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/manager_gamemanager.h"
 #include "lots/gameobject_playinglot.h"
@@ -84,6 +85,55 @@ TEST(TownScene, LotsStandInRowsOfFourJustAboveTheShopperRows) {
     EXPECT_NEAR(row_world_y(people, 460) / canvas, 451, 0.01);
     EXPECT_NEAR(row_world_y(people, -880) / canvas, -688, 0.01);
     EXPECT_NEAR(3 / canvas, 576, 0.01);
+}
+
+struct Rect {
+    float x0, y0, x1, y1;
+};
+
+Rect world_rect(const engine::GameObject& o) {
+    const engine::Transform& t = o.transform();
+    const engine::Vector3 p = t.position();
+    const engine::Vector3 s = t.lossy_scale();
+    const float w = std::abs(t.size.x * s.x);
+    const float h = std::abs(t.size.y * s.y);
+    return {p.x - t.pivot.x * w, p.y - t.pivot.y * h, p.x + (1 - t.pivot.x) * w,
+            p.y + (1 - t.pivot.y) * h};
+}
+
+bool overlap(const Rect& a, const Rect& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+void controls_in(const engine::GameObject& o, std::vector<const engine::GameObject*>& out) {
+    if (!o.active_self()) {
+        return;
+    }
+    if (o.get<engine::Button>() && o.transform().size.x > 0) {
+        out.push_back(&o);
+    }
+    for (std::size_t i = 0; i < o.child_count(); ++i) {
+        controls_in(*o.child(i), out);
+    }
+}
+
+// Every lot's picture, its level badge and the coins it pays stay clear of every control drawn
+// over the street.
+TEST(TownScene, NoControlStandsOverAnyLot) {
+    Town town;
+    town.engine.step(1 / 60.f);
+    std::vector<const engine::GameObject*> controls;
+    for (const char* bar : {"TopBar", "BottomBar", "MenuButton", "ShareButton"}) {
+        controls_in(town.must(bar), controls);
+    }
+    const engine::GameObject& lots = town.must("Lots");
+    for (std::size_t i = 0; i < lots.child_count(); ++i) {
+        const Rect lot = world_rect(*lots.child(i));
+        for (const engine::GameObject* control : controls) {
+            EXPECT_FALSE(overlap(lot, world_rect(*control)))
+                << control->name() << " over " << lots.child(i)->name();
+        }
+    }
 }
 
 TEST(TownScene, ControlsArePresentAndTheCameraShowsTheCanvas) {
