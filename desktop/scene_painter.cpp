@@ -407,7 +407,9 @@ void ScenePainter::draw_object(const engine::GameObject& object, const ViewMappi
             style.color = dimmed(style.color);
         }
         const SDL_FRect box{rect.x, rect.y, rect.w, rect.h};
-        if (!field) {
+        if (!field && text->rows > 0) {
+            draw_rows(*text, style, box);
+        } else if (!field) {
             draw_text(text->text, style, box);
         } else if (field == typing_) {
             caret_text_.assign(field->text);
@@ -460,6 +462,39 @@ void ScenePainter::draw_picture(const engine::Sprite& sprite, int step, const Pi
     copy.blend = painted.opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     copy.flip = rect.flip_x ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
     commands_.push_back(copy);
+}
+
+void ScenePainter::draw_rows(const engine::Text& text, TextStyle style, const SDL_FRect& box) {
+    // Each line centred in its row, on the side the label is aligned to.
+    switch (style.alignment) {
+        case engine::TextAlign::UpperLeft:
+            style.alignment = engine::TextAlign::MiddleLeft;
+            break;
+        case engine::TextAlign::UpperCenter:
+            style.alignment = engine::TextAlign::Center;
+            break;
+        case engine::TextAlign::UpperRight:
+            style.alignment = engine::TextAlign::MiddleRight;
+            break;
+        default:
+            break;
+    }
+    const float row_height = box.h / static_cast<float>(text.rows);
+    std::size_t start = 0;
+    for (int row = 0; row < text.rows && start < text.text.size(); ++row) {
+        const std::size_t end = std::min(text.text.find('\n', start), text.text.size());
+        const std::string_view line = std::string_view(text.text).substr(start, end - start);
+        start = end + 1;
+        const SDL_FRect cell{box.x, box.y + row_height * static_cast<float>(row), box.w,
+                             row_height};
+        if (text.elide) {
+            draw_text(
+                elided(fonts_, line, style.pixels, style.bold, static_cast<int>(std::floor(box.w))),
+                style, cell);
+        } else {
+            draw_text(line, style, cell);
+        }
+    }
 }
 
 void ScenePainter::draw_text(std::string_view text, const TextStyle& style, const SDL_FRect& rect) {

@@ -367,6 +367,12 @@ class Text : public ComponentBase<Text> {
     Color color{0, 0, 0, 1};
     TextAlign alignment = TextAlign::Center;
     bool bold = false;
+    // Rows the box is cut into, one a line of the text, each laid out on its own and centred in
+    // its row, so that one long line moves no other (0: the text is laid out as one block). A
+    // line too wide for its row is drawn smaller, or with `elide` cut short with "…" at the
+    // asked size.
+    int rows = 0;
+    bool elide = false;
 };
 
 class Image : public ComponentBase<Image> {

@@ -149,4 +149,49 @@ TEST(PanelScreenshots, TheRosterAtTheTopLevelKeepsItsExperienceInsideTheBar) {
     EXPECT_LE(text.y1, bar.y1 + 1);
 }
 
+// Pixels of two pictures that differ inside [x0, x1) x [y0, y1).
+int differing(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(y1, a.height); ++y) {
+        for (int x = std::max(0, x0); x < std::min(x1, a.width); ++x) {
+            const float fx = static_cast<float>(x);
+            const float fy = static_cast<float>(y);
+            n += same(a.at(fx, fy), b.at(fx, fy), 8) ? 0 : 1;
+        }
+    }
+    return n;
+}
+
+TEST(PanelScreenshots, ALongNameOrALargeRankMovesNoOtherLineOfTheBoard) {
+    PanelTown town;
+    town.component<Rate_Manager>("Rate_Manager").m_MinimumTimeSpend = 1e9f;
+    town.frames(1);
+    ASSERT_TRUE(town.tap("LeaderboardButton"));
+    town.frames(1);
+    engine::Text& ranks = town.component<engine::Text>("RankText");
+    engine::Text& names = town.component<engine::Text>("NameText");
+    engine::Text& shops = town.component<engine::Text>("MMRText");
+    const std::string later_names = "Bea\nCarl\nDora\nEmil\nFay\nGus\nHal\nIda\nJo\n";
+    const std::string later_shops = "9\n8\n7\n6\n5\n4\n3\n2\n1\n";
+    ranks.text = "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n";
+    names.text = "Ann\n" + later_names;
+    shops.text = "10\n" + later_shops;
+    const Picture plain = shoot(*town.engine, kWidth, kHeight);
+    names.text = "Maximilian Alexander Wolf\n" + later_names;
+    shops.text = "1000000\n" + later_shops;
+    const Picture wide = shoot(*town.engine, kWidth, kHeight);
+
+    const Box column = rect_box(town, "NameText");
+    const Box value = rect_box(town, "MMRText");
+    const int row = (column.y1 - column.y0) / 10;
+    EXPECT_GT(differing(plain, wide, column.x0, column.y0, column.x1, column.y0 + row), 50)
+        << "the first line shows the long name";
+    EXPECT_EQ(differing(plain, wide, 0, column.y0 + row + 1, kWidth, column.y1 + 2 * row), 0)
+        << "every later line stays where it was";
+    EXPECT_EQ(differing(plain, wide, column.x1 + 1, column.y0, value.x0 - 1, column.y0 + row), 0)
+        << "the long name is cut short to its column";
+    EXPECT_EQ(differing(plain, wide, value.x1 + 1, column.y0, kWidth, column.y0 + row), 0)
+        << "the large number is shrunk to its column";
+}
+
 }  // namespace
