@@ -84,6 +84,8 @@ class Manager_GameManager : public engine::ComponentBase<Manager_GameManager> {
     engine::Text* m_MissionOffline = nullptr;
     engine::Text* m_MoneyOffline = nullptr;
     engine::GameObject* m_ProductionOffline = nullptr;
+    // The offline panel's offer to double the payout, shown only when there is one to double.
+    engine::GameObject* m_OfflineDouble = nullptr;
     engine::GameObject* m_HowToPlay = nullptr;
 
     Manager_GameManager();

@@ -406,7 +406,9 @@ void ScenePainter::draw_object(const engine::GameObject& object, const ViewMappi
         if (grey) {
             style.color = dimmed(style.color);
         }
-        const SDL_FRect box{rect.x, rect.y, rect.w, rect.h};
+        // A field's text keeps off its frame's left edge, as in any text box.
+        const float pad = field ? std::round(rect.h * 0.2f) : 0;
+        const SDL_FRect box{rect.x + pad, rect.y, std::max(0.0f, rect.w - 2 * pad), rect.h};
         if (!field && text->rows > 0) {
             draw_rows(*text, style, box);
         } else if (!field) {

@@ -85,6 +85,10 @@ void Manager_MainMenu::f_GettingName() {
 void Manager_MainMenu::f_NameValidation() {
     const std::string name = m_NameRegister ? m_NameRegister->text : std::string();
     if (utf16_length(name) > 2) {
+        // A warning about an earlier try no longer holds for this name.
+        if (m_WarningText) {
+            m_WarningText->text.clear();
+        }
         if (PlayFab_AccountRenaming::m_Instance) {
             PlayFab_AccountRenaming::m_Instance->f_RenameAccount(name);
         }

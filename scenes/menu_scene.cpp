@@ -12,6 +12,9 @@
 
 namespace {
 
+// The warm sand of the town's bars.
+constexpr engine::Color kBackdrop{0.72f, 0.64f, 0.49f, 1};
+
 struct MenuBuild {
     Manager_MainMenu* menu = nullptr;
     PlayFab_AccountRenaming* renaming = nullptr;
@@ -30,9 +33,11 @@ void make_canvas(engine::Scene& scene, MenuBuild& build) {
     engine::GameObject& canvas = scene.create("Canvas");
     canvas.transform().local_scale = {town_layout::kCanvasScale, town_layout::kCanvasScale, 1};
     canvas.transform().size = {town_layout::kCanvasWidth, town_layout::kCanvasHeight};
-    ui::image(canvas, "Backdrop", "ui/topbar", 0, 0, town_layout::kCanvasWidth,
-              town_layout::kCanvasHeight)
-        .accepts_taps = false;
+    // A plain colour: the top bar's picture, stretched, left its edge strips across the screen.
+    engine::Image& backdrop = ui::image(canvas, "Backdrop", "", 0, 0, town_layout::kCanvasWidth,
+                                        town_layout::kCanvasHeight);
+    backdrop.color = kBackdrop;
+    backdrop.accepts_taps = false;
     ui::text(canvas, "Title", "Shopstreet", 0, 620, 900, 160, 110, ui::kInk);
     build.canvas = &canvas;
 }

@@ -59,6 +59,7 @@ void make_offline_panel(TownBuild& town) {
     town.rewarded->m_RewardEvents[kOfflineDoubleReward].add(
         gm, [](Manager_GameManager& m) { m.f_LoadOfflineRewards(); });
     ui::text(twice.game_object(), "OfflineDoubleText", "Double it", 0, 0, 380, 80, 46, ui::kWhite);
+    gm.m_OfflineDouble = &twice.game_object();
 
     panel.set_active(false);
 }

@@ -10,6 +10,8 @@
 #include "core/manager_achievements.h"
 #include "desktop/shortcuts.h"
 #include "desktop/view_mapping.h"
+#include "scenes/online_objects.h"
+#include "services/memory_prefs.h"
 #include "shell/rate_manager.h"
 #include "shoppers/class_people.h"
 #include "tests/desktop/screenshots.h"
@@ -192,6 +194,20 @@ TEST(PanelScreenshots, ALongNameOrALargeRankMovesNoOtherLineOfTheBoard) {
         << "the long name is cut short to its column";
     EXPECT_EQ(differing(plain, wide, value.x1 + 1, column.y0, kWidth, column.y0 + row), 0)
         << "the large number is shrunk to its column";
+}
+
+TEST(MenuSceneScreenshot, TheBackdropReachesEveryEdgeOfTheScreen) {
+    engine::Engine engine;
+    MemoryPrefs prefs;
+    engine.services().prefs = &prefs;
+    register_menu_scene(engine, OnlineOptions{});
+    ASSERT_TRUE(engine.load_scene_now("menu"));
+    engine.step(1 / 60.f);
+    const Picture p = shoot(engine, kWidth, kHeight);
+    const Rgb middle = p.at(4, kHeight * 0.8f);
+    for (const float y : {1.0f, 12.0f, kHeight - 2.0f}) {
+        EXPECT_TRUE(same(p.at(4, y), middle, 6)) << "no strip at y " << y;
+    }
 }
 
 }  // namespace

@@ -212,6 +212,8 @@ TEST_F(PicturesFolder, TheShareButtonSaysWhereThePictureWent) {
     town.engine->services().share = &share;
     ASSERT_TRUE(town.tap("ShareButton"));
     EXPECT_TRUE(town.shown("ShareToast"));
+    EXPECT_EQ(town.component<engine::Image>("ShareToast").sprite, "ui/note")
+        << "a saved picture is good news, not the warning red";
     const std::string note = town.text("ShareToastText");
     ASSERT_EQ(note.rfind("Saved to " + (root_ / "Pictures").string() + "/shopstreet-", 0), 0u)
         << note;

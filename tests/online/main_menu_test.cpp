@@ -67,6 +67,16 @@ TEST_F(MenuTest, NamesOfTwoUnitsAreRefusedHereAndOfThreeOrMoreAreSentUnchanged) 
     }
 }
 
+TEST_F(MenuTest, AValidNameAfterAShortOneTakesTheWarningAway) {
+    log_in();
+    find("NameRegister")->get<engine::InputField>()->text = "ab";
+    ASSERT_TRUE(tap("RegisterButton"));
+    ASSERT_EQ(text("WarningText"), "Min. 3 Alphabet !");
+    find("NameRegister")->get<engine::InputField>()->text = "Annabel";
+    ASSERT_TRUE(tap("RegisterButton"));
+    EXPECT_EQ(text("WarningText"), "");
+}
+
 TEST_F(MenuTest, AValidNameWhileNotLoggedInSendsAndShowsNothing) {
     start_menu();
     menu->m_UsernamePanel->set_active(true);
