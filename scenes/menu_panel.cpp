@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/item_kind.h"
+#include "scenes/licences.h"
 #include "lots/gameobject_buildingimages.h"
 #include "scenes/town_build.h"
 #include "scenes/ui_kit.h"
@@ -103,9 +104,10 @@ engine::GameObject& make_buildings_page(TownBuild& town, engine::GameObject& pan
     return buildings;
 }
 
+// The build keeps the list of what the game links (CMakeLists.txt, SHOPSTREET_LICENCES).
 const char* const kAboutText =
-    "Licences: SDL2, SDL2_ttf, SDL2_image, SDL2_mixer (zlib); SQLite (public domain); "
-    "libcurl (curl); nlohmann-json (MIT); cpp-httplib (MIT); DejaVu fonts (free licence).\n"
+    "Licences: " SHOPSTREET_LICENCES
+    ".\n"
     "Keys: Esc closes the top panel or opens the menu; 1, 2, 3 buy the three shops; D "
     "demolition; S speed-up; P power-ups; M missions; L leaderboard; the mouse wheel "
     "scrolls lists; Tab moves the focus and Return presses it; F3 frame time; F11 full "

@@ -23,7 +23,7 @@ class Manager_MenuPanel : public engine::ComponentBase<Manager_MenuPanel> {
     // Switches every roster row on; each row hides itself again while its shop kind is unopened.
     void f_CheckPeople();
     void f_ApplicationURL(const std::string& p_URL);
-    // Erases every saved value and starts the town afresh; reached only through the
-    // confirmation panel, so one stray tap never erases a town.
+    // Erases every saved value but the settings and starts the town afresh; reached only
+    // through the confirmation panel, so one stray tap never erases a town.
     void f_DeleteSaves();
 };

@@ -1,7 +1,10 @@
 // The menu's pages and tabs, the shopper roster, the settings page and the delete confirmation.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/manager_achievements.h"
 #include "core/manager_gamemanager.h"
@@ -254,6 +257,53 @@ TEST(DeleteSaves, YesErasesTheTownAndStartsAFreshOne) {
     for (const std::string& name : Manager_GameManager::m_Instance->m_LotName) {
         EXPECT_EQ(name, "Lot");
     }
+}
+
+TEST(AboutPage, TheLicencesAreTheBuildsOwnListOfWhatTheGameLinks) {
+    PanelTown town;
+    const std::string about = town.text("AboutText");
+    std::ifstream cmake(SHOPSTREET_SOURCE_DIR "/CMakeLists.txt");
+    std::stringstream whole;
+    whole << cmake.rdbuf();
+    const std::string build = whole.str();
+    const std::size_t from = build.find("set(SHOPSTREET_LICENCES");
+    ASSERT_NE(from, std::string::npos);
+    // The list ends where a closing quote meets the closing parenthesis.
+    const std::string list = build.substr(from, build.find("\")", from) + 1 - from);
+    std::vector<std::string> entries;
+    for (std::size_t q = list.find('"'); q != std::string::npos;) {
+        const std::size_t end = list.find('"', q + 1);
+        ASSERT_NE(end, std::string::npos);
+        entries.push_back(list.substr(q + 1, end - q - 1));
+        q = list.find('"', end + 1);
+    }
+    std::string joined;
+    for (const std::string& e : entries) {
+        joined += (joined.empty() ? "" : "; ") + e;
+    }
+    EXPECT_NE(about.find("Licences: " + joined + ".\n"), std::string::npos) << about;
+    for (const char* linked : {"Boost", "OpenSSL", "ICU", "libpq", "SQLite", "libcurl"}) {
+        EXPECT_NE(about.find(linked), std::string::npos) << linked;
+    }
+    EXPECT_EQ(about.find("httplib"), std::string::npos) << "the game does not use it";
+}
+
+TEST(DeleteSaves, ThePlayersSoundSettingOutlivesTheErase) {
+    PanelTown town;
+    ASSERT_TRUE(town.tap("ShopButton0"));
+    town.tap("MenuButton");
+    town.tap("SettingsTab");
+    ASSERT_TRUE(town.tap("SoundButton"));
+    ASSERT_TRUE(town.tap("SoundToggle"));
+    ASSERT_FALSE(town.engine->application().sound_on);
+    ASSERT_TRUE(town.tap("SoundBack"));
+    ASSERT_TRUE(town.tap("DeleteSavesButton"));
+    ASSERT_TRUE(town.tap("DeleteYes"));
+    town.frames(2);
+    EXPECT_FALSE(town.prefs.has_key("LotName0")) << "the town is gone";
+    EXPECT_FALSE(town.engine->application().sound_on) << "the sound stays off";
+    town.start();
+    EXPECT_FALSE(town.engine->application().sound_on) << "and stays off after a restart";
 }
 
 TEST(DeleteSaves, AStoreThatRefusesTheWipeKeepsTheTownAndSaysSo) {
