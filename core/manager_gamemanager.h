@@ -81,6 +81,8 @@ class Manager_GameManager : public engine::ComponentBase<Manager_GameManager> {
     engine::Text* m_SpeedUpDuration = nullptr;
 
     engine::GameObject* m_OfflineCanvas = nullptr;
+    // The note, with the hammer, that says the street is in demolition and how it works.
+    engine::GameObject* m_DemolitionBanner = nullptr;
     engine::Text* m_MissionOffline = nullptr;
     engine::Text* m_MoneyOffline = nullptr;
     engine::GameObject* m_ProductionOffline = nullptr;

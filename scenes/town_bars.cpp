@@ -50,6 +50,19 @@ void make_shop_button(TownBuild& town, engine::GameObject& bar, int k) {
     town.gm->m_LotPrices.push_back(record);
 }
 
+// Over the advert strip of the top bar, which it hides while the mode lasts: the street stays
+// in full view for the shops to remove.
+void make_demolition_banner(TownBuild& town) {
+    engine::GameObject* top_bar = town.canvas->find_child("TopBar");
+    engine::Image& banner = ui::image(top_bar ? *top_bar : *town.canvas, "DemolitionBanner",
+                                      "ui/banner", -70, town_layout::kBannerRowY, 660, 52);
+    ui::image(banner.game_object(), "DemolitionHammer", "ui/icon/demolish", -300, 0, 48, 48);
+    ui::text(banner.game_object(), "DemolitionText", "Tap shops to remove them", 30, 0, 560, 44, 30,
+             ui::kWhite);
+    town.gm->m_DemolitionBanner = &banner.game_object();
+    banner.game_object().set_active(false);
+}
+
 }  // namespace
 
 void make_top_bar(TownBuild& town) {
@@ -82,6 +95,7 @@ void make_bottom_bar(TownBuild& town) {
     engine::Button& demolish = ui::button(bar, "DemolishButton", "ui/button/red", 175, 0, 130, 200);
     demolish.on_click.add(*town.gm, [](Manager_GameManager& m) { m.f_BuldozeState(); });
     ui::image(demolish.game_object(), "DemolishIcon", "ui/icon/demolish", 0, 0, 90, 90);
+    make_demolition_banner(town);
     town.missions_button = &ui::button(bar, "MissionsButton", "ui/button", 315, 0, 130, 200);
     ui::image(town.missions_button->game_object(), "MissionsIcon", "ui/icon/missions", 0, 0, 90,
               90);

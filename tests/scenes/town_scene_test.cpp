@@ -136,6 +136,24 @@ TEST(TownScene, NoControlStandsOverAnyLot) {
     }
 }
 
+TEST(TownScene, DemolitionShowsTheHammerAndSaysHowItWorksUntilItEnds) {
+    Town town;
+    town.engine.step(1 / 60.f);
+    const auto banner_shown = [&town] {
+        const auto found = town.engine.scene()->find_by_path("DemolitionBanner", true);
+        return found.size() == 1 && found.front()->active_in_hierarchy();
+    };
+    EXPECT_FALSE(banner_shown());
+    ASSERT_TRUE(town.tap("DemolishButton"));
+    town.engine.step(1 / 60.f);
+    EXPECT_TRUE(banner_shown());
+    EXPECT_EQ(town.must("DemolitionText").get<engine::Text>()->text, "Tap shops to remove them");
+    EXPECT_NE(town.find("DemolitionHammer"), nullptr);
+    ASSERT_TRUE(town.tap("DemolishButton"));
+    town.engine.step(1 / 60.f);
+    EXPECT_FALSE(banner_shown());
+}
+
 TEST(TownScene, ControlsArePresentAndTheCameraShowsTheCanvas) {
     Town town;
     for (const char* name : {"Canvas",
