@@ -224,6 +224,20 @@ class WindowLoop {
         return kAssumedRefreshRate;
     }
 
+    // With no window manager, X answers a change of full screen with no resize that SDL
+    // reports, so the renderer would go on drawing for the old size inside the new window.
+    // Setting the size the window has makes SDL take it in: a new surface, a size-changed event.
+    void lay_out_for_the_real_size() {
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        if (w > 0 && h > 0 && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) {
+            SDL_SetWindowSize(window_, w, h);
+        }
+        update_screen_size();
+        painter_.redraw();
+    }
+
     void update_screen_size() {
         SDL_GetRendererOutputSize(renderer_, &output_width_, &output_height_);
         engine_.application().screen_width = output_width_;
@@ -403,6 +417,7 @@ class WindowLoop {
         if (k.keysym.sym == SDLK_F11) {
             const bool fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
             SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            lay_out_for_the_real_size();
         }
     }
 
