@@ -18,6 +18,7 @@
 #include "desktop/presenter.h"
 #include "desktop/scene_painter.h"
 #include "desktop/sdl_handles.h"
+#include "desktop/share_sheet.h"
 #include "desktop/shortcuts.h"
 #include "desktop/sound_board.h"
 #include "desktop/tap_router.h"
@@ -654,8 +655,14 @@ int run_window(engine::Engine& engine, const WindowOptions& options) {
     }
     // Keys become text only while the player types into a field.
     SDL_StopTextInput();
-    std::function<void(const std::string&)> previous_open_url = engine.application().open_url;
-    engine.application().open_url = [](const std::string& url) { SDL_OpenURL(url.c_str()); };
+    // Addresses go through the front end's opener, which logs and, when no browser starts,
+    // leaves the address on the clipboard.
+    std::function<bool(const std::string&)> previous_open_url = engine.application().open_url;
+    if (!engine.application().open_url) {
+        engine.application().open_url = [&engine](const std::string& url) {
+            return open_url(engine.log(), url);
+        };
+    }
     int code = 0;
     {
         WindowLoop loop(engine, window.get(), renderer.get(), options);

@@ -118,8 +118,9 @@ void Manager_MainMenu::f_DeleteSaves() {
 }
 
 void Manager_MainMenu::f_ApplicationURL(const std::string& p_URL) {
-    if (engine().application().open_url) {
-        engine().application().open_url(p_URL);
+    const bool opened = engine().application().open_url && engine().application().open_url(p_URL);
+    if (m_LinkNote) {
+        m_LinkNote->text = opened ? "" : "No browser opened: the address is on the clipboard.";
     }
 }
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/item_kind.h"
-#include "scenes/licences.h"
 #include "lots/gameobject_buildingimages.h"
+#include "scenes/licences.h"
 #include "scenes/town_build.h"
 #include "scenes/ui_kit.h"
 #include "shell/gameobject_scrolllist.h"
@@ -146,6 +146,8 @@ engine::GameObject& make_settings_page(TownBuild& town, engine::GameObject& pane
     engine::Button& delete_button = ui::labelled(base, "DeleteSavesButton", "Delete saved town",
                                                  "ui/button/red", 0, -40, 600, 120);
 
+    menu.m_LinkNote = &ui::text(base, "LinkNote", "", 0, -170, 900, 60, 30, ui::kInk,
+                                engine::TextAlign::Center, false);
     ui::text(about, "AboutText", about_text(town.options), 0, 200, 900, 760, 32, ui::kInk,
              engine::TextAlign::UpperLeft, false);
     for (engine::GameObject* sub : {&sound_page, &about}) {

@@ -82,6 +82,8 @@ void make_panels(MenuBuild& build, const OnlineOptions& options) {
              ui::kInk);
     link.on_click.add(
         menu, [url = options.privacy_url](Manager_MainMenu& m) { m.f_ApplicationURL(url); });
+    menu.m_LinkNote = &ui::text(privacy, "PrivacyLinkNote", "", 0, -75, 860, 60, 30, ui::kInk,
+                                engine::TextAlign::Center, false);
     engine::Button& accept =
         ui::button(privacy, "AcceptButton", "ui/button/green", 0, -210, 420, 130);
     ui::text(accept.game_object(), "AcceptText", "Accept", 0, 0, 400, 110, 52, ui::kWhite);

@@ -68,8 +68,9 @@ void Manager_MenuPanel::f_CheckPeople() {
 }
 
 void Manager_MenuPanel::f_ApplicationURL(const std::string& p_URL) {
-    if (engine().application().open_url) {
-        engine().application().open_url(p_URL);
+    const bool opened = engine().application().open_url && engine().application().open_url(p_URL);
+    if (m_LinkNote != nullptr) {
+        m_LinkNote->text = opened ? "" : kNoBrowser;
     }
     set_bool(engine().prefs(), "GameRated", true);
 }

@@ -224,9 +224,20 @@ TEST_F(PicturesFolder, TheShareButtonSaysWhereThePictureWent) {
 TEST(OpenUrl, OnlyWebAddressesReachTheOpener) {
     engine::Log log;
     engine::LogCapture capture(log);
-    desktop::open_url(log, "file:///etc/passwd");
-    desktop::open_url(log, "-a https://x");
+    EXPECT_FALSE(desktop::open_url(log, "file:///etc/passwd"));
+    EXPECT_FALSE(desktop::open_url(log, "-a https://x"));
     EXPECT_EQ(capture.error_lines().size(), 2u);
+}
+
+TEST(OpenUrl, WithNoOpenerOnThePathItSaysNoBrowserCouldStart) {
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (testing::TempDir() + "no_programs_here").c_str(), 1);
+    engine::Log log;
+    engine::LogCapture capture(log);
+    const bool opened = desktop::open_url(log, "https://example.test/policy");
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(capture.contains("no browser could be started for https://example.test/policy"));
 }
 
 }  // namespace

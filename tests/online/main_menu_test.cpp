@@ -88,7 +88,10 @@ TEST_F(MenuTest, AValidNameWhileNotLoggedInSendsAndShowsNothing) {
 
 TEST_F(MenuTest, AnAcceptedNameMovesOnToThePrivacyPolicyWhichLeadsToTheTown) {
     std::vector<std::string> opened;
-    engine.application().open_url = [&](const std::string& url) { opened.push_back(url); };
+    engine.application().open_url = [&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    };
     engine.register_scene("town", [](engine::Scene& scene) { scene.create("Town"); });
     engine::LogCapture log(engine.log());
     log_in();
@@ -102,6 +105,10 @@ TEST_F(MenuTest, AnAcceptedNameMovesOnToThePrivacyPolicyWhichLeadsToTheTown) {
     EXPECT_EQ(find("PlayButton"), nullptr) << "the policy comes before play";
     ASSERT_TRUE(tap("PrivacyPolicyLink"));
     EXPECT_EQ(opened, std::vector<std::string>{"https://example.test/p"});
+    EXPECT_EQ(text("PrivacyLinkNote"), "");
+    engine.application().open_url = [](const std::string&) { return false; };
+    ASSERT_TRUE(tap("PrivacyPolicyLink"));
+    EXPECT_EQ(text("PrivacyLinkNote"), "No browser opened: the address is on the clipboard.");
     ASSERT_TRUE(tap("AcceptButton"));
     EXPECT_EQ(engine.scene()->name(), "menu");
     frames(1);

@@ -180,13 +180,30 @@ TEST(SettingsPage, SoundSwitchesOffAtOnceAndStaysOffAfterARestart) {
 TEST(SettingsPage, RateButtonOpensTheStoreAndRemembersIt) {
     PanelTown town;
     std::string opened;
-    town.engine->application().open_url = [&](const std::string& url) { opened = url; };
+    town.engine->application().open_url = [&](const std::string& url) {
+        opened = url;
+        return true;
+    };
     town.tap("MenuButton");
     town.tap("SettingsTab");
     ASSERT_TRUE(town.tap("RateButton"));
     EXPECT_EQ(opened, town.options.store_url);
     EXPECT_EQ(town.prefs.get_int("GameRated"), 1);
     EXPECT_FALSE(town.prefs.has_key("GameIsRated")) << "the prompt keeps its own key";
+    EXPECT_EQ(town.text("LinkNote"), "");
+}
+
+TEST(SettingsPage, ALinkNoBrowserOpensSaysSoAndALaterOneThatOpensClearsIt) {
+    PanelTown town;
+    bool browser = false;
+    town.engine->application().open_url = [&](const std::string&) { return browser; };
+    town.tap("MenuButton");
+    town.tap("SettingsTab");
+    ASSERT_TRUE(town.tap("RateButton"));
+    EXPECT_EQ(town.text("LinkNote"), "No browser opened: the address is on the clipboard.");
+    browser = true;
+    ASSERT_TRUE(town.tap("RateButton"));
+    EXPECT_EQ(town.text("LinkNote"), "");
 }
 
 TEST(SettingsPage, AboutPageNamesTheVersionLicencesAndKeys) {
