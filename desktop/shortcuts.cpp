@@ -15,8 +15,14 @@ namespace {
 // A control pressed by a key: by the tap's own rules, and never through an overlay on top of it.
 bool tap(engine::Scene& scene, const std::string& name) {
     engine::GameObject* object = scene.find(name);
-    if (object == nullptr || engine::tap_refusal(*object) != nullptr ||
-        engine::covered_by(*object) != nullptr) {
+    if (object == nullptr) {
+        return false;
+    }
+    if (engine::Button* greyed = engine::greyed_button(*object)) {
+        greyed->refuse();
+        return false;
+    }
+    if (engine::tap_refusal(*object) != nullptr || engine::covered_by(*object) != nullptr) {
         return false;
     }
     object->get<engine::Button>()->click();

@@ -424,11 +424,19 @@ class Button : public ComponentBase<Button> {
     // The control the keyboard's focus is on: drawn with a ring, pressed by Return.
     bool focused = false;
     Action on_click;
+    // What a press does while the button is greyed out (not interactable): a sign that it
+    // cannot act now, never the act itself.
+    Action on_refused;
     // Presses the button as a finger does, for the driver and the window: a handler that
     // throws is logged as "tap on <object path>: <what>" and the game goes on, as after a
     // failing update.
     void click();
-    void remap(const CloneMap& map) override { on_click.remap(map); }
+    // A finger's or key's press on the greyed-out button: runs on_refused, logged as click is.
+    void refuse();
+    void remap(const CloneMap& map) override {
+        on_click.remap(map);
+        on_refused.remap(map);
+    }
 };
 
 class InputField : public ComponentBase<InputField> {
@@ -478,6 +486,9 @@ class Overlay : public ComponentBase<Overlay> {
 
 // Why a finger on this object would not press its button, or null when it would.
 const char* tap_refusal(const GameObject& object);
+// The button a press on this object meets although it cannot act: shown, taking taps, under no
+// overlay, but greyed out; null otherwise.
+Button* greyed_button(GameObject& object);
 // The shown overlay drawn last, or null when none is up.
 GameObject* topmost_overlay(const Scene& scene);
 // The topmost shown overlay drawn after `object` (over it, or inside it), or null: a finger on

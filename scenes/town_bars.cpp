@@ -7,6 +7,7 @@
 #include "core/town_layout.h"
 #include "scenes/town_build.h"
 #include "scenes/ui_kit.h"
+#include "shell/utility_shake.h"
 
 namespace {
 
@@ -46,6 +47,13 @@ void make_shop_button(TownBuild& town, engine::GameObject& bar, int k) {
     record.m_LotPrice = price.base_price;
     record.m_ShopButton = &shop;
     record.m_PriceText = &ui::text(o, "PriceText" + n, "", 16, -66, 150, 50, 38, ui::kWhite);
+    // Too little money greys the button out; a tap on it then changes nothing, but the price
+    // shakes and a soft sound says why.
+    auto& shake = record.m_PriceText->game_object().add<Utility_Shake>();
+    auto& refused = o.add<engine::AudioSource>();
+    refused.clip = "refused";
+    shop.on_refused.add(shake, [](Utility_Shake& s) { s.f_Shake(); });
+    shop.on_refused.add(refused, [](engine::AudioSource& a) { a.play(); });
     record.m_LotLevel = &ui::text(o, "LotLevelText" + n, "", -50, 76, 96, 40, 28, ui::kWhite);
     town.gm->m_LotPrices.push_back(record);
 }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,7 @@
 #include "core/manager_gamemanager.h"
 #include "desktop/share_sheet.h"
 #include "desktop/shortcuts.h"
+#include "desktop/tap_router.h"
 #include "desktop/view_mapping.h"
 #include "shell/gameobject_scrolllist.h"
 #include "tests/shell/panel_town.h"
@@ -62,6 +65,41 @@ TEST(Shortcuts, LettersAndDigitsPressTheirButtonsByTheButtonsRules) {
     EXPECT_EQ(Ads_RewardedVideo::m_Instance->m_OpeningIndex, 0);
     ASSERT_TRUE(press(town, Shortcut::Missions));
     EXPECT_TRUE(town.shown("MissionsPanel"));
+}
+
+// Too little money for the grocery: the key and a finger on its button change nothing, but the
+// price shakes and settles back, and a soft sound plays.
+TEST(Shortcuts, AnUnaffordableBuyShakesThePriceAndSaysNoSoftly) {
+    PanelTown town;
+    town.frames(1);
+    auto& gm = *Manager_GameManager::m_Instance;
+    const double money = gm.m_PlayerMoney;
+    engine::Transform& price = town.must("PriceText2").transform();
+    const float rest = price.local_position.x;
+    town.engine->take_sounds();
+    EXPECT_FALSE(press(town, Shortcut::BuyShop2));
+    EXPECT_EQ(town.engine->take_sounds(), std::vector<std::string>{"refused"});
+    float widest = 0;
+    for (int i = 0; i < 30; ++i) {
+        town.frames(1);
+        widest = std::max(widest, std::abs(price.local_position.x - rest));
+    }
+    EXPECT_GT(widest, 2);
+    EXPECT_FLOAT_EQ(price.local_position.x, rest) << "it comes to rest where it was";
+    EXPECT_EQ(gm.m_PlayerMoney, money);
+    for (const std::string& name : gm.m_LotName) {
+        EXPECT_EQ(name, "Lot");
+    }
+
+    engine::Scene& scene = *town.engine->scene();
+    const desktop::ViewMapping mapping = desktop::view_mapping(&scene, 540, 960);
+    const engine::Vector3 at = town.must("ShopButton2").transform().position();
+    const engine::Vector2 pixel = desktop::world_to_pixel(mapping, {at.x, at.y});
+    desktop::TapRouter finger;
+    finger.press(scene, mapping, 1, pixel);
+    EXPECT_FALSE(finger.release(scene, mapping, 1, pixel));
+    EXPECT_EQ(town.engine->take_sounds(), std::vector<std::string>{"refused"}) << "a finger too";
+    EXPECT_EQ(gm.m_PlayerMoney, money);
 }
 
 TEST(Shortcuts, UnderAnOpenPanelTheStreetsKeysDoNothing) {
