@@ -18,6 +18,9 @@ class GameObject_PlayingLot : public engine::ComponentBase<GameObject_PlayingLot
     float m_MaxProduceTime = 0;
     engine::Text* m_LevelText = nullptr;
     engine::GameObject* m_LevelObject = nullptr;
+    // The ring round the selected shop, so it stands apart from the shops it may merge with,
+    // which share its full colour.
+    engine::GameObject* m_SelectedMark = nullptr;
     std::vector<engine::GameObject*> m_Shoppers;
     int m_BuildingIndexInClass = 0;
     engine::AudioSource* m_NormalCombine = nullptr;

@@ -154,6 +154,38 @@ TEST(TownScene, DemolitionShowsTheHammerAndSaysHowItWorksUntilItEnds) {
     EXPECT_FALSE(banner_shown());
 }
 
+TEST(TownScene, TheSelectedShopWearsARingItsMergePartnersDoNot) {
+    Town town;
+    town.engine.step(1 / 60.f);
+    auto& gm = *Manager_GameManager::m_Instance;
+    gm.m_PlayerMoney = 1e6;
+    town.engine.step(1 / 60.f);
+    ASSERT_TRUE(town.tap("ShopButton0"));
+    ASSERT_TRUE(town.tap("ShopButton0"));
+    town.engine.step(1 / 60.f);
+    std::vector<int> shops;
+    for (std::size_t i = 0; i < gm.m_LotName.size(); ++i) {
+        if (gm.m_LotName[i] != "Lot") {
+            shops.push_back(static_cast<int>(i));
+        }
+    }
+    ASSERT_EQ(shops.size(), 2u);
+    engine::GameObject& lots = town.must("Lots");
+    const auto ringed = [&lots](int lot) {
+        return lots.child(static_cast<std::size_t>(lot))
+            ->find_child("SelectedMark")
+            ->active_in_hierarchy();
+    };
+    lots.child(static_cast<std::size_t>(shops[0]))->get<engine::Button>()->on_click.invoke();
+    town.engine.step(1 / 60.f);
+    ASSERT_EQ(gm.m_SelectingState, 1);
+    EXPECT_TRUE(ringed(shops[0]));
+    EXPECT_FALSE(ringed(shops[1])) << "the partner keeps its colour but wears no ring";
+    ASSERT_TRUE(town.tap("CancelSelection"));
+    town.engine.step(1 / 60.f);
+    EXPECT_FALSE(ringed(shops[0]));
+}
+
 TEST(TownScene, ControlsArePresentAndTheCameraShowsTheCanvas) {
     Town town;
     for (const char* name : {"Canvas",
