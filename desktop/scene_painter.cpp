@@ -96,6 +96,7 @@ bool ScenePainter::draw(const engine::Scene* scene, const std::vector<engine::Gu
     const SDL_Rect canvas{static_cast<int>(v.x), static_cast<int>(v.y), static_cast<int>(v.width),
                           static_cast<int>(v.height)};
     commands_.clear();
+    text_percent_ = scene ? scene->engine().application().text_percent : 100;
     if (scene) {
         for (std::size_t i = 0; i < scene->root_count(); ++i) {
             draw_tree(*scene->root(i), mapping);
@@ -399,7 +400,9 @@ void ScenePainter::draw_object(const engine::GameObject& object, const ViewMappi
     }
     if (text || field) {
         const float pixels_per_unit = pixels_per_world_unit(mapping) * std::abs(scale.y);
-        const float font_size = text ? text->font_size : 40;
+        // The player's text size enlarges every label; fitting keeps it inside its box.
+        const float font_size =
+            (text ? text->font_size : 40) * static_cast<float>(text_percent_) / 100;
         TextStyle style{static_cast<int>(std::lround(font_size * pixels_per_unit)),
                         text ? text->color : engine::Color{0.15f, 0.15f, 0.2f, 1},
                         text ? text->alignment : engine::TextAlign::MiddleLeft, text && text->bold};

@@ -104,6 +104,8 @@ class ScenePainter {
     TextCache texts_;
     bool resizing_ = false;
     const engine::InputField* typing_ = nullptr;
+    // The player's text size for this frame's labels, in percent.
+    int text_percent_ = 100;
     // The typed text and its caret, kept between frames.
     std::string caret_text_;
     std::vector<Command> commands_;

@@ -701,6 +701,9 @@ struct Application {
     bool quit_requested = false;
     // The player's sound switch; while off, no sound reaches the front end.
     bool sound_on = true;
+    // The player's text size in percent (100, 125 or 150): the front end draws every label that
+    // much larger, still no larger than its box allows.
+    int text_percent = 100;
 };
 
 // Services of the platform that the game reaches through the engine.

@@ -134,6 +134,10 @@ engine::GameObject& make_settings_page(TownBuild& town, engine::GameObject& pane
         ui::labelled(sound_page, "SoundToggle", "", "ui/button", 0, 480, 600, 120);
     sound.m_ToggleLabel = toggle.game_object().child(0)->get<engine::Text>();
     toggle.on_click.add(sound, [](Manager_Sound& s) { s.f_ToggleSound(); });
+    engine::Button& text_size =
+        ui::labelled(sound_page, "TextSizeButton", "", "ui/button", 0, 320, 600, 120);
+    sound.m_TextSizeLabel = text_size.game_object().child(0)->get<engine::Text>();
+    text_size.on_click.add(sound, [](Manager_Sound& s) { s.f_NextTextSize(); });
 
     const std::string store = town.options.store_url;
     engine::Button& rate =

@@ -9,6 +9,7 @@
 #include "scenes/ui_kit.h"
 #include "shell/camera_resolutionscaler.h"
 #include "shell/manager_scenemanagement.h"
+#include "shell/manager_sound.h"
 
 namespace {
 
@@ -121,6 +122,8 @@ void build_menu(engine::Scene& scene, const OnlineOptions& options) {
     build.menu = &scene.create("Manager_MainMenu").add<Manager_MainMenu>();
     build.renaming = &scene.create("PlayFab_AccountRenaming").add<PlayFab_AccountRenaming>();
     build.scenes = &scene.create("Manager_SceneManagement").add<Manager_SceneManagement>();
+    // The player's sound and text size hold from the first screen on.
+    scene.create("Manager_Sound").add<Manager_Sound>();
     make_canvas(scene, build);
     make_panels(build, options);
     wire(login, build);

@@ -11,7 +11,8 @@ namespace {
 // Whole-number keys that are no part of the town, which an erase leaves as they are: the
 // player's settings, and the mark that this device's first start is behind it (without it the
 // fresh town's login would wipe the store once more, settings and all).
-const char* const kKeptKeys[] = {Manager_Sound::kSoundOffKey, "FirstDelete"};
+const char* const kKeptKeys[] = {Manager_Sound::kSoundOffKey, Manager_Sound::kTextSizeKey,
+                                 "FirstDelete"};
 
 void hide_all(const std::vector<engine::GameObject*>& pages) {
     for (engine::GameObject* page : pages) {

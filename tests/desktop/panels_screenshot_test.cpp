@@ -210,4 +210,28 @@ TEST(MenuSceneScreenshot, TheBackdropReachesEveryEdgeOfTheScreen) {
     }
 }
 
+TEST(PanelScreenshots, EveryTextSizeDrawsLargerAndStaysInsideTheBox) {
+    int last_width = 0;
+    for (const int percent : {100, 125, 150}) {
+        SCOPED_TRACE(percent);
+        PanelTown town;
+        town.component<Rate_Manager>("Rate_Manager").m_MinimumTimeSpend = 1e9f;
+        town.engine->application().text_percent = percent;
+        ASSERT_TRUE(town.tap("MenuButton"));
+        town.frames(1);
+        for (const char* label : {"MenuWelcome", "MenuTitle", "ShoppersTabText"}) {
+            const Box text = drawn(town, label);
+            const Box box = rect_box(town, label);
+            ASSERT_FALSE(text.empty()) << label;
+            EXPECT_GE(text.x0, box.x0 - 1) << label;
+            EXPECT_LE(text.x1, box.x1 + 1) << label;
+            EXPECT_GE(text.y0, box.y0 - 1) << label;
+            EXPECT_LE(text.y1, box.y1 + 1) << label;
+        }
+        const Box welcome = drawn(town, "MenuWelcome");
+        EXPECT_GT(welcome.x1 - welcome.x0 + (welcome.y1 - welcome.y0), last_width);
+        last_width = welcome.x1 - welcome.x0 + (welcome.y1 - welcome.y0);
+    }
+}
+
 }  // namespace

@@ -305,6 +305,35 @@ TEST(AboutPage, TheLicencesAreTheBuildsOwnListOfWhatTheGameLinks) {
     EXPECT_EQ(about.find("httplib"), std::string::npos) << "the game does not use it";
 }
 
+TEST(SettingsPage, TextSizeStepsThroughItsThreeSizesAndIsKept) {
+    PanelTown town;
+    town.tap("MenuButton");
+    town.tap("SettingsTab");
+    ASSERT_TRUE(town.tap("SoundButton"));
+    EXPECT_EQ(town.text("TextSizeButtonText"), "Text size: 100%");
+    const int expected[] = {125, 150, 100, 125};
+    for (const int percent : expected) {
+        ASSERT_TRUE(town.tap("TextSizeButton"));
+        EXPECT_EQ(town.engine->application().text_percent, percent);
+        EXPECT_EQ(town.text("TextSizeButtonText"), "Text size: " + std::to_string(percent) + "%");
+    }
+    town.start();
+    EXPECT_EQ(town.engine->application().text_percent, 125) << "kept across a restart";
+}
+
+TEST(SettingsPage, AStoredTextSizeThatIsNoneOfTheThreeReadsAsTheNormalOne) {
+    PanelTown town;
+    town.prefs.set_int("ShopstreetTextPercent", 400);
+    town.start();
+    EXPECT_EQ(town.engine->application().text_percent, 100);
+    town.tap("MenuButton");
+    town.tap("SettingsTab");
+    ASSERT_TRUE(town.tap("SoundButton"));
+    EXPECT_EQ(town.text("TextSizeButtonText"), "Text size: 100%");
+    ASSERT_TRUE(town.tap("TextSizeButton"));
+    EXPECT_EQ(town.engine->application().text_percent, 125) << "and steps on from there";
+}
+
 TEST(DeleteSaves, ThePlayersSoundSettingOutlivesTheErase) {
     PanelTown town;
     ASSERT_TRUE(town.tap("ShopButton0"));
@@ -312,6 +341,7 @@ TEST(DeleteSaves, ThePlayersSoundSettingOutlivesTheErase) {
     town.tap("SettingsTab");
     ASSERT_TRUE(town.tap("SoundButton"));
     ASSERT_TRUE(town.tap("SoundToggle"));
+    ASSERT_TRUE(town.tap("TextSizeButton"));
     ASSERT_FALSE(town.engine->application().sound_on);
     ASSERT_TRUE(town.tap("SoundBack"));
     ASSERT_TRUE(town.tap("DeleteSavesButton"));
@@ -321,6 +351,7 @@ TEST(DeleteSaves, ThePlayersSoundSettingOutlivesTheErase) {
     EXPECT_FALSE(town.engine->application().sound_on) << "the sound stays off";
     town.start();
     EXPECT_FALSE(town.engine->application().sound_on) << "and stays off after a restart";
+    EXPECT_EQ(town.engine->application().text_percent, 125) << "the text size stays too";
 }
 
 TEST(DeleteSaves, AStoreThatRefusesTheWipeKeepsTheTownAndSaysSo) {
