@@ -33,6 +33,10 @@ void make_lot(TownBuild& town, engine::GameObject& container, int index) {
     mark.accepts_taps = false;
     playing.m_SelectedMark = &mark.game_object();
     mark.game_object().set_active(false);
+    engine::Image& hammer = ui::image(lot, "DemolishMark", "ui/icon/demolish", 66, 52, 60, 60);
+    hammer.accepts_taps = false;
+    playing.m_DemolishMark = &hammer.game_object();
+    hammer.game_object().set_active(false);
     engine::Image& badge = ui::image(lot, "LevelBadge", "ui/badge", -62, 52, 84, 40);
     playing.m_LevelObject = &badge.game_object();
     playing.m_LevelText =

@@ -154,7 +154,7 @@ TEST(TownScene, DemolitionShowsTheHammerAndSaysHowItWorksUntilItEnds) {
     EXPECT_FALSE(banner_shown());
 }
 
-TEST(TownScene, TheSelectedShopWearsARingItsMergePartnersDoNot) {
+TEST(TownScene, TheSelectedShopWearsARingAndDemolitionAHammerBesideTheirTints) {
     Town town;
     town.engine.step(1 / 60.f);
     auto& gm = *Manager_GameManager::m_Instance;
@@ -184,6 +184,19 @@ TEST(TownScene, TheSelectedShopWearsARingItsMergePartnersDoNot) {
     ASSERT_TRUE(town.tap("CancelSelection"));
     town.engine.step(1 / 60.f);
     EXPECT_FALSE(ringed(shops[0]));
+
+    // Demolition marks the shops it may remove with a hammer, the empty lots with none.
+    const auto hammered = [&lots](std::size_t lot) {
+        return lots.child(lot)->find_child("DemolishMark")->active_in_hierarchy();
+    };
+    ASSERT_TRUE(town.tap("DemolishButton"));
+    town.engine.step(1 / 60.f);
+    for (std::size_t i = 0; i < gm.m_LotName.size(); ++i) {
+        EXPECT_EQ(hammered(i), gm.m_LotName[i] != "Lot") << i;
+    }
+    ASSERT_TRUE(town.tap("DemolishButton"));
+    town.engine.step(1 / 60.f);
+    EXPECT_FALSE(hammered(static_cast<std::size_t>(shops[0])));
 }
 
 TEST(TownScene, ControlsArePresentAndTheCameraShowsTheCanvas) {
