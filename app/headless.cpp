@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "app/state_json.h"
+#include "desktop/shortcuts.h"
 #include "desktop/text_entry.h"
 
 namespace {
@@ -177,6 +178,10 @@ HeadlessResult run_script(engine::Engine& engine, const std::vector<ScriptLine>&
                     if (const char* refusal = engine::tap_refusal(*object)) {
                         reason = refusal;
                         object = nullptr;
+                    } else if (const engine::GameObject* over = engine::covered_by(*object)) {
+                        // A finger on the control would meet the panel on top first.
+                        reason = "covered by " + over->name();
+                        object = nullptr;
                     }
                 }
                 if (object && line.verb == ScriptVerb::Type && !object->get<engine::InputField>()) {
@@ -237,6 +242,13 @@ HeadlessResult run_script(engine::Engine& engine, const std::vector<ScriptLine>&
                         << " s\n";
                     result.exit_code = 1;
                     return result;
+                }
+                break;
+            case ScriptVerb::Key:
+                // A key that acts on nothing (covered, greyed out, a panel that must be
+                // answered) does nothing, as in the window; the script goes on.
+                if (scene) {
+                    desktop::press_shortcut(*scene, *desktop::shortcut_named(line.target));
                 }
                 break;
             case ScriptVerb::Scene:

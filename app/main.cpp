@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
     const EngineShutdown shutdown_first(engine);
     if (windowed) {
         engine.application().open_url = [&engine](const std::string& url) {
-            desktop::open_url(engine.log(), url);
+            return desktop::open_url(engine.log(), url);
         };
     }
     if (!engine.has_scene(settings.start_scene)) {

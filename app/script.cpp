@@ -6,6 +6,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "desktop/shortcut_keys.h"
+
 namespace {
 
 std::string trim(const std::string& s) {
@@ -101,6 +103,13 @@ ParsedLine parse_line(const std::string& text, int number, ScriptLine& out, std:
         out.verb = ScriptVerb::Scene;
         if (!one_word(rest)) {
             return fail("scene wants one scene name");
+        }
+        out.target = rest;
+    } else if (verb == "key") {
+        out.verb = ScriptVerb::Key;
+        if (!desktop::shortcut_named(rest)) {
+            return fail("key wants Escape, 1, 2, 3, D, S, P, M, L, F3, Tab or Return, not '" +
+                        rest + "'");
         }
         out.target = rest;
     } else if (verb == "kill" || verb == "state" || verb == "settle") {

@@ -18,7 +18,8 @@ enum class ScriptVerb {
     Shown,
     State,
     Scene,
-    Settle
+    Settle,
+    Key
 };
 
 struct ScriptLine {
@@ -26,7 +27,7 @@ struct ScriptLine {
     ScriptVerb verb = ScriptVerb::Frames;
     uint64_t frames = 0;
     double seconds = 0;
-    // The object path, event name or scene name.
+    // The object path, event name, scene name or key name.
     std::string target;
     // The text of a `type` line.
     std::string text;

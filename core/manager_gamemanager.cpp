@@ -64,6 +64,9 @@ void Manager_GameManager::f_UserInterface() {
             record.m_ShopButton->interactable = record.m_LotPrice <= m_PlayerMoney;
         }
     }
+    if (m_DemolitionBanner) {
+        m_DemolitionBanner->set_active(m_SelectingState == 5);
+    }
     if (m_SpeedUpDuration) {
         if (m_CurrentSpeedUpMinute == 0 && m_CurrentSpeedUpSecond == 0) {
             m_SpeedUpDuration->text = "";

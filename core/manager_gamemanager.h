@@ -82,9 +82,13 @@ class Manager_GameManager : public engine::ComponentBase<Manager_GameManager> {
     engine::Text* m_SpeedUpDuration = nullptr;
 
     engine::GameObject* m_OfflineCanvas = nullptr;
+    // The note, with the hammer, that says the street is in demolition and how it works.
+    engine::GameObject* m_DemolitionBanner = nullptr;
     engine::Text* m_MissionOffline = nullptr;
     engine::Text* m_MoneyOffline = nullptr;
     engine::GameObject* m_ProductionOffline = nullptr;
+    // The offline panel's offer to double the payout, shown only when there is one to double.
+    engine::GameObject* m_OfflineDouble = nullptr;
     engine::GameObject* m_HowToPlay = nullptr;
 
     Manager_GameManager();

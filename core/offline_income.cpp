@@ -102,17 +102,23 @@ void Manager_GameManager::f_LoadOfflineIncome() {
     t_OfflineDoubleDue = true;
 
     m_MoneyOffline->text = "+" + format_0(sum);
+    bool earned = sum > 0;
     for (std::size_t k = 0; k < 6; ++k) {
         engine::GameObject* row = m_ProductionOffline->child(k);
         if (t_ProductionEarn[k] <= 0) {
             row->set_active(false);
             continue;
         }
+        earned = true;
         engine().log().debug(row->name());
         row->set_active(true);
         if (engine::Text* count = count_label(*row->child(0))) {
             count->text = format_0(t_ProductionEarn[k]);
         }
+    }
+    // A video for twice nothing is no offer.
+    if (m_OfflineDouble) {
+        m_OfflineDouble->set_active(earned);
     }
 }
 

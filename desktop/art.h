@@ -10,7 +10,7 @@ namespace desktop {
 
 // Raised whenever a painter draws differently, so pictures kept on disk by an older game are
 // painted afresh.
-inline constexpr int kArtVersion = 1;
+inline constexpr int kArtVersion = 2;
 
 // Paints the picture named `name` over the whole paint; `step` is the walking pose of shoppers.
 // Unknown names get a neutral rounded card tinted by the name.

@@ -184,6 +184,8 @@ bool paint_interface(std::string_view name, Paint& p, Fonts&) {
         button(p, kRed);
     } else if (name == "ui/panel") {
         card(p, 0xFFF8EC, 0xE0C9A6, 0.08f, std::max(2.0f, shortest(p) * 0.02f));
+    } else if (name == "ui/note") {
+        card(p, 0x2F6E4A, 0x22543A, 0.25f, std::max(2.0f, shortest(p) * 0.05f));
     } else if (name == "ui/banner") {
         card(p, 0xB3323A, 0x8A2430, 0.25f, std::max(2.0f, shortest(p) * 0.05f));
     } else if (name == "ui/row") {

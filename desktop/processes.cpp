@@ -74,6 +74,21 @@ std::optional<std::string> run_and_read(const std::vector<std::string>& argv) {
 
 // The middle child exits at once and is reaped here; the opener itself is then adopted by init,
 // so it never lingers as a zombie of the game.
+bool on_path(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string_view rest = path ? path : "";
+    while (!rest.empty()) {
+        const std::size_t colon = std::min(rest.find(':'), rest.size());
+        const std::string folder(rest.substr(0, colon));
+        rest.remove_prefix(std::min(colon + 1, rest.size()));
+        const std::string candidate = (folder.empty() ? "." : folder) + "/" + program;
+        if (access(candidate.c_str(), X_OK) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool launch_detached(const std::vector<std::string>& argv) {
     if (argv.empty()) {
         return false;

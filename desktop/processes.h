@@ -15,4 +15,7 @@ std::optional<std::string> run_and_read(const std::vector<std::string>& argv);
 // desktop's opener, and no finished child is left behind. False when it could not be started.
 bool launch_detached(const std::vector<std::string>& argv);
 
+// Whether PATH holds an executable of this name.
+bool on_path(const std::string& program);
+
 }  // namespace desktop

@@ -12,6 +12,8 @@ namespace {
 
 constexpr SDL_Color kBars{38, 44, 52, 255};
 constexpr SDL_Color kCanvas{74, 85, 102, 255};
+// The veil over what an overlay stands over.
+constexpr SDL_Color kBehindOverlay{0, 0, 0, 90};
 // World units a shopper moves between one stride and the next.
 constexpr float kStride = 0.16f;
 
@@ -94,6 +96,7 @@ bool ScenePainter::draw(const engine::Scene* scene, const std::vector<engine::Gu
     const SDL_Rect canvas{static_cast<int>(v.x), static_cast<int>(v.y), static_cast<int>(v.width),
                           static_cast<int>(v.height)};
     commands_.clear();
+    text_percent_ = scene ? scene->engine().application().text_percent : 100;
     if (scene) {
         for (std::size_t i = 0; i < scene->root_count(); ++i) {
             draw_tree(*scene->root(i), mapping);
@@ -315,9 +318,49 @@ void ScenePainter::draw_tree(const engine::GameObject& object, const ViewMapping
     if (!object.active_self()) {
         return;
     }
+    if (object.get<engine::Overlay>()) {
+        // What an overlay stands over takes no taps, so it is dimmed: the eye goes to the panel.
+        Command dim;
+        dim.dst = {mapping.viewport.x, mapping.viewport.y, mapping.viewport.width,
+                   mapping.viewport.height};
+        dim.color = kBehindOverlay;
+        commands_.push_back(dim);
+    }
     draw_object(object, mapping);
     for (std::size_t i = 0; i < object.child_count(); ++i) {
         draw_tree(*object.child(i), mapping);
+    }
+    if (const engine::Button* button = object.get<engine::Button>(); button && button->focused) {
+        draw_focus_ring(object, mapping);
+    }
+}
+
+// Dark outside, light inside, so the ring reads on every colour of button and backdrop.
+void ScenePainter::draw_focus_ring(const engine::GameObject& object, const ViewMapping& mapping) {
+    const engine::Transform& t = object.transform();
+    const engine::Vector3 position = t.position();
+    const engine::Vector3 scale = t.lossy_scale();
+    const float w = t.size.x * scale.x;
+    const float h = t.size.y * scale.y;
+    const float x0 = position.x - t.pivot.x * w;
+    const float y0 = position.y - t.pivot.y * h;
+    const engine::Vector2 a = world_to_pixel(mapping, {x0, y0});
+    const engine::Vector2 b = world_to_pixel(mapping, {x0 + w, y0 + h});
+    const float thick = std::max(2.0f, std::round(mapping.viewport.width / 270));
+    SDL_FRect r{std::round(std::min(a.x, b.x)), std::round(std::min(a.y, b.y)),
+                std::round(std::abs(b.x - a.x)), std::round(std::abs(b.y - a.y))};
+    for (const SDL_Color colour : {SDL_Color{20, 20, 30, 255}, SDL_Color{255, 255, 255, 255}}) {
+        const SDL_FRect sides[] = {{r.x, r.y, r.w, thick},
+                                   {r.x, r.y + r.h - thick, r.w, thick},
+                                   {r.x, r.y, thick, r.h},
+                                   {r.x + r.w - thick, r.y, thick, r.h}};
+        for (const SDL_FRect& side : sides) {
+            Command edge;
+            edge.dst = side;
+            edge.color = colour;
+            commands_.push_back(edge);
+        }
+        r = {r.x + thick, r.y + thick, r.w - 2 * thick, r.h - 2 * thick};
     }
 }
 
@@ -357,15 +400,21 @@ void ScenePainter::draw_object(const engine::GameObject& object, const ViewMappi
     }
     if (text || field) {
         const float pixels_per_unit = pixels_per_world_unit(mapping) * std::abs(scale.y);
-        const float font_size = text ? text->font_size : 40;
+        // The player's text size enlarges every label; fitting keeps it inside its box.
+        const float font_size =
+            (text ? text->font_size : 40) * static_cast<float>(text_percent_) / 100;
         TextStyle style{static_cast<int>(std::lround(font_size * pixels_per_unit)),
                         text ? text->color : engine::Color{0.15f, 0.15f, 0.2f, 1},
                         text ? text->alignment : engine::TextAlign::MiddleLeft, text && text->bold};
         if (grey) {
             style.color = dimmed(style.color);
         }
-        const SDL_FRect box{rect.x, rect.y, rect.w, rect.h};
-        if (!field) {
+        // A field's text keeps off its frame's left edge, as in any text box.
+        const float pad = field ? std::round(rect.h * 0.2f) : 0;
+        const SDL_FRect box{rect.x + pad, rect.y, std::max(0.0f, rect.w - 2 * pad), rect.h};
+        if (!field && text->rows > 0) {
+            draw_rows(*text, style, box);
+        } else if (!field) {
             draw_text(text->text, style, box);
         } else if (field == typing_) {
             caret_text_.assign(field->text);
@@ -418,6 +467,39 @@ void ScenePainter::draw_picture(const engine::Sprite& sprite, int step, const Pi
     copy.blend = painted.opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     copy.flip = rect.flip_x ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
     commands_.push_back(copy);
+}
+
+void ScenePainter::draw_rows(const engine::Text& text, TextStyle style, const SDL_FRect& box) {
+    // Each line centred in its row, on the side the label is aligned to.
+    switch (style.alignment) {
+        case engine::TextAlign::UpperLeft:
+            style.alignment = engine::TextAlign::MiddleLeft;
+            break;
+        case engine::TextAlign::UpperCenter:
+            style.alignment = engine::TextAlign::Center;
+            break;
+        case engine::TextAlign::UpperRight:
+            style.alignment = engine::TextAlign::MiddleRight;
+            break;
+        default:
+            break;
+    }
+    const float row_height = box.h / static_cast<float>(text.rows);
+    std::size_t start = 0;
+    for (int row = 0; row < text.rows && start < text.text.size(); ++row) {
+        const std::size_t end = std::min(text.text.find('\n', start), text.text.size());
+        const std::string_view line = std::string_view(text.text).substr(start, end - start);
+        start = end + 1;
+        const SDL_FRect cell{box.x, box.y + row_height * static_cast<float>(row), box.w,
+                             row_height};
+        if (text.elide) {
+            draw_text(
+                elided(fonts_, line, style.pixels, style.bold, static_cast<int>(std::floor(box.w))),
+                style, cell);
+        } else {
+            draw_text(line, style, cell);
+        }
+    }
 }
 
 void ScenePainter::draw_text(std::string_view text, const TextStyle& style, const SDL_FRect& rect) {

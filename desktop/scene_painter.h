@@ -75,6 +75,9 @@ class ScenePainter {
 
     void draw_tree(const engine::GameObject& object, const ViewMapping& mapping);
     void draw_object(const engine::GameObject& object, const ViewMapping& mapping);
+    void draw_focus_ring(const engine::GameObject& object, const ViewMapping& mapping);
+    // A label cut into rows (engine::Text::rows), one line to each.
+    void draw_rows(const engine::Text& text, TextStyle style, const SDL_FRect& box);
     void draw_picture(const engine::Sprite& sprite, int step, const PixelRect& rect,
                       engine::Color color, float fill);
     // Places the text in the rect by its alignment, at the size that fits it (smaller than
@@ -101,6 +104,8 @@ class ScenePainter {
     TextCache texts_;
     bool resizing_ = false;
     const engine::InputField* typing_ = nullptr;
+    // The player's text size for this frame's labels, in percent.
+    int text_percent_ = 100;
     // The typed text and its caret, kept between frames.
     std::string caret_text_;
     std::vector<Command> commands_;

@@ -87,14 +87,20 @@ Share::Result DesktopShare::share_screenshot(const std::string& text,
     return result;
 }
 
-void open_url(engine::Log& log, const std::string& url) {
+bool open_url(engine::Log& log, const std::string& url) {
     if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
         log.error("Open address: refused, not a web address: " + url);
-        return;
+        return false;
     }
-    if (!launch_detached({"xdg-open", url})) {
-        log.error("Open address: xdg-open could not be started for " + url);
+    if (on_path("xdg-open") && launch_detached({"xdg-open", url})) {
+        log.debug("Open address: handed to xdg-open: " + url);
+        return true;
     }
+    log.error("Open address: no browser could be started for " + url);
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_SetClipboardText(url.c_str()) != 0) {
+        log.error(std::string("Open address: the clipboard refused it: ") + SDL_GetError());
+    }
+    return false;
 }
 
 }  // namespace desktop

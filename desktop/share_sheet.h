@@ -24,7 +24,9 @@ class DesktopShare final : public Share {
 // there is no home folder to put it in.
 std::string pictures_folder();
 
-// Hands an http or https address to xdg-open; anything else is refused and logged.
-void open_url(engine::Log& log, const std::string& url);
+// Hands an http or https address to xdg-open; anything else is refused and logged. When no
+// opener can be started the address goes on the clipboard (with a window) for the player to
+// paste; false then, and for a refused address.
+bool open_url(engine::Log& log, const std::string& url);
 
 }  // namespace desktop

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "desktop/tap_router.h"
 
@@ -11,76 +12,121 @@ namespace desktop {
 
 namespace {
 
-struct Panel {
-    const char* name;
-    const char* close;
-};
-
-// The panels Esc closes, each by the button a player would press to close it. A panel of a
-// later build that is not listed is hidden directly.
-constexpr Panel kPanels[] = {
-    {"DeleteConfirm", "DeleteNo"},
-    {"RatePanel", "RateLater"},
-    {"MenuPanel", "MenuClose"},
-    {"PowerUpsPanel", "PowerUpsClose"},
-    {"LeaderboardPanel", "LeaderboardClose"},
-    {"MissionsPanel", "MissionsClose"},
-};
-
+// A control pressed by a key: by the tap's own rules, and never through an overlay on top of it.
 bool tap(engine::Scene& scene, const std::string& name) {
     engine::GameObject* object = scene.find(name);
-    if (object == nullptr || engine::tap_refusal(*object) != nullptr) {
+    if (object == nullptr) {
+        return false;
+    }
+    if (engine::Button* greyed = engine::greyed_button(*object)) {
+        greyed->refuse();
+        return false;
+    }
+    if (engine::tap_refusal(*object) != nullptr || engine::covered_by(*object) != nullptr) {
         return false;
     }
     object->get<engine::Button>()->click();
     return true;
 }
 
-bool is_panel(const engine::GameObject& object, const char*& close) {
-    for (const Panel& p : kPanels) {
-        if (object.name() == p.name) {
-            close = p.close;
-            return true;
-        }
-    }
-    close = nullptr;
-    const std::string& n = object.name();
-    return n.size() > 5 && n.compare(n.size() - 5, 5, "Panel") == 0;
-}
-
-// The topmost shown panel in drawing order: later children are drawn over earlier ones.
-engine::GameObject* topmost_panel(engine::GameObject& object, const char*& close) {
-    for (std::size_t i = object.child_count(); i-- > 0;) {
-        engine::GameObject& child = *object.child(i);
-        if (!child.active_self()) {
-            continue;
-        }
-        if (engine::GameObject* inner = topmost_panel(child, close)) {
-            return inner;
-        }
-        if (is_panel(child, close)) {
-            return &child;
-        }
-    }
-    return nullptr;
-}
-
+// Esc closes or skips what is on top, by the button a player would press for it; a panel the
+// player must answer has none and stays. With nothing up, Esc opens the menu.
 bool escape(engine::Scene& scene) {
-    for (std::size_t i = scene.root_count(); i-- > 0;) {
-        engine::GameObject& root = *scene.root(i);
-        if (!root.active_self()) {
-            continue;
+    engine::GameObject* top = engine::topmost_overlay(scene);
+    if (top == nullptr) {
+        return tap(scene, "MenuButton");
+    }
+    engine::Button* dismiss = top->get<engine::Overlay>()->dismiss;
+    if (dismiss == nullptr || engine::tap_refusal(dismiss->game_object()) != nullptr ||
+        engine::covered_by(dismiss->game_object()) != nullptr) {
+        return false;
+    }
+    dismiss->click();
+    return true;
+}
+
+// The frame-time display only shows or hides a label, so it answers under every overlay.
+bool toggle_frame_time(engine::Scene& scene) {
+    const std::vector<engine::GameObject*> found = scene.find_by_path("FPSCounter", true);
+    if (found.empty()) {
+        return false;
+    }
+    found.front()->set_active(!found.front()->active_self());
+    return true;
+}
+
+// A control the focus may rest on: one a finger could press now, under no overlay, that does
+// something (a panel's backing only swallows taps).
+bool focusable(const engine::GameObject& object) {
+    const engine::Button* button = object.get<engine::Button>();
+    return button && !button->on_click.empty() && !object.get<engine::Overlay>() &&
+           engine::tap_refusal(object) == nullptr && engine::covered_by(object) == nullptr;
+}
+
+// In drawing order, the order a player reads the panel in.
+void controls_in(engine::GameObject& object, std::vector<engine::Button*>& out) {
+    if (!object.active_self()) {
+        return;
+    }
+    if (engine::Button* button = object.get<engine::Button>(); button && focusable(object)) {
+        out.push_back(button);
+    }
+    for (std::size_t i = 0; i < object.child_count(); ++i) {
+        controls_in(*object.child(i), out);
+    }
+}
+
+// Hidden ones too: a ring left on a control that was hidden must not come back with it.
+void focused_in(engine::GameObject& object, std::vector<engine::Button*>& out) {
+    if (engine::Button* button = object.get<engine::Button>(); button && button->focused) {
+        out.push_back(button);
+    }
+    for (std::size_t i = 0; i < object.child_count(); ++i) {
+        focused_in(*object.child(i), out);
+    }
+}
+
+std::vector<engine::Button*> focused_buttons(engine::Scene& scene) {
+    std::vector<engine::Button*> focused;
+    for (std::size_t i = 0; i < scene.root_count(); ++i) {
+        focused_in(*scene.root(i), focused);
+    }
+    return focused;
+}
+
+bool focus_next(engine::Scene& scene) {
+    std::vector<engine::Button*> controls;
+    if (engine::GameObject* top = engine::topmost_overlay(scene)) {
+        controls_in(*top, controls);
+    } else {
+        for (std::size_t i = 0; i < scene.root_count(); ++i) {
+            controls_in(*scene.root(i), controls);
         }
-        const char* close = nullptr;
-        if (engine::GameObject* panel = topmost_panel(root, close)) {
-            if (close != nullptr && tap(scene, close)) {
-                return true;
-            }
-            panel->set_active(false);
+    }
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        if (controls[i]->focused) {
+            next = i + 1;
+        }
+    }
+    for (engine::Button* b : focused_buttons(scene)) {
+        b->focused = false;
+    }
+    if (controls.empty()) {
+        return false;
+    }
+    controls[next % controls.size()]->focused = true;
+    return true;
+}
+
+bool press_focused(engine::Scene& scene) {
+    for (engine::Button* b : focused_buttons(scene)) {
+        if (focusable(b->game_object())) {
+            b->click();
             return true;
         }
     }
-    return tap(scene, "MenuButton");
+    return false;
 }
 
 void area_in(engine::GameObject& object, engine::Vector2 p, engine::ScrollArea*& topmost) {
@@ -117,6 +163,12 @@ bool press_shortcut(engine::Scene& scene, Shortcut key) {
             return tap(scene, "MissionsButton");
         case Shortcut::Leaderboard:
             return tap(scene, "LeaderboardButton");
+        case Shortcut::FrameTime:
+            return toggle_frame_time(scene);
+        case Shortcut::FocusNext:
+            return focus_next(scene);
+        case Shortcut::PressFocused:
+            return press_focused(scene);
     }
     return false;
 }

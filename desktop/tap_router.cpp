@@ -32,7 +32,30 @@ void field_in(engine::GameObject& object, engine::Vector2 p, engine::InputField*
     }
 }
 
+// The topmost shown button of any state whose rect holds the point, in drawing order.
+void button_in(engine::GameObject& object, engine::Vector2 p, engine::GameObject*& topmost) {
+    if (!object.active_self()) {
+        return;
+    }
+    if (object.get<engine::Button>() && rect_holds(object, p)) {
+        topmost = &object;
+    }
+    for (std::size_t i = 0; i < object.child_count(); ++i) {
+        button_in(*object.child(i), p, topmost);
+    }
+}
+
 }  // namespace
+
+engine::Button* greyed_under_pixel(engine::Scene& scene, const ViewMapping& mapping,
+                                   engine::Vector2 pixel) {
+    const std::optional<engine::Vector2> world = pixel_to_world(mapping, pixel);
+    engine::GameObject* topmost = nullptr;
+    for (std::size_t i = 0; world && i < scene.root_count(); ++i) {
+        button_in(*scene.root(i), *world, topmost);
+    }
+    return topmost ? engine::greyed_button(*topmost) : nullptr;
+}
 
 engine::GameObject* object_under_pixel(engine::Scene& scene, const ViewMapping& mapping,
                                        engine::Vector2 pixel) {
@@ -55,7 +78,9 @@ engine::InputField* field_under_pixel(engine::Scene& scene, const ViewMapping& m
 
 void TapRouter::press(engine::Scene& scene, const ViewMapping& mapping, int64_t pointer,
                       engine::Vector2 pixel) {
-    pressed_[pointer] = object_under_pixel(scene, mapping, pixel);
+    // A greyed-out button on top stops the finger: nothing beneath it is pressed.
+    greyed_[pointer] = greyed_under_pixel(scene, mapping, pixel);
+    pressed_[pointer] = greyed_[pointer] ? nullptr : object_under_pixel(scene, mapping, pixel);
 }
 
 bool TapRouter::release(engine::Scene& scene, const ViewMapping& mapping, int64_t pointer,
@@ -66,6 +91,15 @@ bool TapRouter::release(engine::Scene& scene, const ViewMapping& mapping, int64_
     }
     const engine::GameObject* pressed = it->second;
     pressed_.erase(it);
+    const engine::Button* greyed = greyed_[pointer];
+    greyed_.erase(pointer);
+    if (pressed == nullptr && greyed != nullptr) {
+        // A press on a greyed-out button tells the player why nothing happens.
+        if (engine::Button* still = greyed_under_pixel(scene, mapping, pixel); still == greyed) {
+            still->refuse();
+        }
+        return false;
+    }
     engine::GameObject* object = object_under_pixel(scene, mapping, pixel);
     if (!object || object != pressed || engine::tap_refusal(*object)) {
         return false;

@@ -21,6 +21,10 @@ engine::GameObject* object_under_pixel(engine::Scene& scene, const ViewMapping& 
 engine::InputField* field_under_pixel(engine::Scene& scene, const ViewMapping& mapping,
                                       engine::Vector2 pixel);
 
+// The greyed-out button a finger on this pixel meets (see engine::greyed_button), or null.
+engine::Button* greyed_under_pixel(engine::Scene& scene, const ViewMapping& mapping,
+                                   engine::Vector2 pixel);
+
 // A press becomes a click when the same pointer is lifted over the same object, as a player
 // expects from a button: sliding off it cancels.
 class TapRouter {
@@ -31,11 +35,16 @@ class TapRouter {
     bool release(engine::Scene& scene, const ViewMapping& mapping, int64_t pointer,
                  engine::Vector2 pixel);
     // Forgets presses in progress, when the scene they began on is gone.
-    void cancel_all() { pressed_.clear(); }
+    void cancel_all() {
+        pressed_.clear();
+        greyed_.clear();
+    }
 
   private:
     // Compared by address only, never followed: the object may be gone by the release.
     std::unordered_map<int64_t, const engine::GameObject*> pressed_;
+    // A press that met only a greyed-out button; compared by address as well.
+    std::unordered_map<int64_t, const engine::Button*> greyed_;
 };
 
 }  // namespace desktop

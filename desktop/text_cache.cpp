@@ -55,6 +55,34 @@ Measure measure(TTF_Font* font, std::string_view text, int width) {
 
 }  // namespace
 
+std::string elided(Fonts& fonts, std::string_view line, int pixels, bool bold, int width) {
+    TTF_Font* font = fonts.get(pixels, bold);
+    std::string kept(line);
+    int w = 0;
+    int h = 0;
+    if (!font || TTF_SizeUTF8(font, kept.c_str(), &w, &h) != 0 || w <= width) {
+        return kept;
+    }
+    std::string cut;
+    while (!kept.empty()) {
+        // A whole character at a time: UTF-8 continuation bytes go with their lead byte.
+        while (!kept.empty() && (static_cast<unsigned char>(kept.back()) & 0xC0) == 0x80) {
+            kept.pop_back();
+        }
+        if (!kept.empty()) {
+            kept.pop_back();
+        }
+        while (!kept.empty() && kept.back() == ' ') {
+            kept.pop_back();
+        }
+        cut = kept + "\u2026";
+        if (TTF_SizeUTF8(font, cut.c_str(), &w, &h) == 0 && w <= width) {
+            return cut;
+        }
+    }
+    return "\u2026";
+}
+
 int fitting_pixels(Fonts& fonts, std::string_view text, int pixels, bool bold, int width,
                    int height, float slack) {
     while (pixels > kSmallestPixels) {

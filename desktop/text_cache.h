@@ -25,6 +25,10 @@ struct TextTexture {
 int fitting_pixels(Fonts& fonts, std::string_view text, int pixels, bool bold, int width,
                    int height, float slack);
 
+// The line as it fits `width` at this size: whole when it does, else cut between characters
+// with "…" after what is kept.
+std::string elided(Fonts& fonts, std::string_view line, int pixels, bool bold, int width);
+
 class TextCache {
   public:
     TextCache(SDL_Renderer* renderer, Fonts& fonts) : renderer_(renderer), fonts_(fonts) {}

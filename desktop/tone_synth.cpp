@@ -55,6 +55,10 @@ std::vector<Note> score(std::string_view clip) {
                 {0.05f, 0.35f, 1568.0f, 0.45f},
                 {0.05f, 0.35f, 784.0f, 0.25f}};
     }
+    // Low and quiet: a no, not an alarm.
+    if (clip == "refused") {
+        return {{0, 0.09f, 233.1f, 0.16f}, {0.08f, 0.16f, 196.0f, 0.14f}};
+    }
     if (clip == "tap") {
         return {{0, 0.05f, 880.0f, 0.35f}};
     }

@@ -10,6 +10,8 @@ namespace {
 
 constexpr Rgba kInk = hex(0x4A3F55);
 constexpr Rgba kWarm = hex(0xFFA12B);
+// The viewer closes as it steps past its third page.
+constexpr int kPagesShown = 3;
 
 // A page is 100 design units wide and as tall as its picture allows.
 float page_height(const Paint& p) {
@@ -50,8 +52,9 @@ void stage(Paint& p, float top, float bottom) {
 
 void heading(Paint& p, Fonts& fonts, std::string_view title, int page) {
     paint_label(p, fonts, title, 50, 10, 8, true, kInk);
-    for (int dot = 0; dot < 4; ++dot) {
-        const float x = 41 + 6 * static_cast<float>(dot);
+    // One dot a page the player turns through; the farewell page, past the last, lights none.
+    for (int dot = 0; dot < kPagesShown; ++dot) {
+        const float x = 50 + 6 * (static_cast<float>(dot) - (kPagesShown - 1) / 2.0f);
         p.circle(x, 18, 1.3f, solid(dot == page ? kWarm : hex(0xE0C9A6)));
     }
 }

@@ -18,6 +18,7 @@
 #include "desktop/presenter.h"
 #include "desktop/scene_painter.h"
 #include "desktop/sdl_handles.h"
+#include "desktop/share_sheet.h"
 #include "desktop/shortcuts.h"
 #include "desktop/sound_board.h"
 #include "desktop/tap_router.h"
@@ -224,6 +225,20 @@ class WindowLoop {
         return kAssumedRefreshRate;
     }
 
+    // With no window manager, X answers a change of full screen with no resize that SDL
+    // reports, so the renderer would go on drawing for the old size inside the new window.
+    // Setting the size the window has makes SDL take it in: a new surface, a size-changed event.
+    void lay_out_for_the_real_size() {
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        if (w > 0 && h > 0 && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) {
+            SDL_SetWindowSize(window_, w, h);
+        }
+        update_screen_size();
+        painter_.redraw();
+    }
+
     void update_screen_size() {
         SDL_GetRendererOutputSize(renderer_, &output_width_, &output_height_);
         engine_.application().screen_width = output_width_;
@@ -391,15 +406,19 @@ class WindowLoop {
                 if (engine::Scene* scene = engine_.scene()) {
                     press_shortcut(*scene, *shortcut);
                 }
+                // The next scene shows the frame time as this one was left.
+                if (*shortcut == Shortcut::FrameTime && seen_scene_) {
+                    const engine::GameObject* counter =
+                        find_even_inactive(*seen_scene_, "FPSCounter");
+                    show_fps_ = counter && counter->active_self();
+                }
                 return;
             }
         }
         if (k.keysym.sym == SDLK_F11) {
             const bool fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
             SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        } else if (k.keysym.sym == SDLK_F3) {
-            show_fps_ = !show_fps_;
-            apply_fps_display();
+            lay_out_for_the_real_size();
         }
     }
 
@@ -450,6 +469,13 @@ class WindowLoop {
                 return Shortcut::Missions;
             case SDLK_l:
                 return Shortcut::Leaderboard;
+            case SDLK_F3:
+                return Shortcut::FrameTime;
+            case SDLK_TAB:
+                return Shortcut::FocusNext;
+            case SDLK_RETURN:
+            case SDLK_KP_ENTER:
+                return Shortcut::PressFocused;
             default:
                 return std::nullopt;
         }
@@ -629,8 +655,14 @@ int run_window(engine::Engine& engine, const WindowOptions& options) {
     }
     // Keys become text only while the player types into a field.
     SDL_StopTextInput();
-    std::function<void(const std::string&)> previous_open_url = engine.application().open_url;
-    engine.application().open_url = [](const std::string& url) { SDL_OpenURL(url.c_str()); };
+    // Addresses go through the front end's opener, which logs and, when no browser starts,
+    // leaves the address on the clipboard.
+    std::function<bool(const std::string&)> previous_open_url = engine.application().open_url;
+    if (!engine.application().open_url) {
+        engine.application().open_url = [&engine](const std::string& url) {
+            return open_url(engine.log(), url);
+        };
+    }
     int code = 0;
     {
         WindowLoop loop(engine, window.get(), renderer.get(), options);

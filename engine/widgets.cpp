@@ -45,6 +45,20 @@ void Button::click() {
     on_click.invoke(engine().log(), "tap on " + game_object().path());
 }
 
+void Button::refuse() {
+    on_refused.invoke(engine().log(), "refused tap on " + game_object().path());
+}
+
+Button* greyed_button(GameObject& object) {
+    Button* button = object.get<Button>();
+    if (button == nullptr || button->interactable || !object.active_in_hierarchy() ||
+        covered_by(object) != nullptr) {
+        return nullptr;
+    }
+    const Image* image = object.get<Image>();
+    return image && !image->accepts_taps ? nullptr : button;
+}
+
 void AudioSource::play() {
     engine().queue_sound(clip);
 }
@@ -104,7 +118,7 @@ GameObject* hit_test(Scene& scene, Vector2 world_point) {
     for (std::size_t i = 0; i < scene.root_count(); ++i) {
         hit_in(*scene.root(i), world_point, topmost);
     }
-    return topmost;
+    return topmost && !covered_by(*topmost) ? topmost : nullptr;
 }
 
 }  // namespace engine

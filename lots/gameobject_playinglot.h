@@ -18,6 +18,11 @@ class GameObject_PlayingLot : public engine::ComponentBase<GameObject_PlayingLot
     float m_MaxProduceTime = 0;
     engine::Text* m_LevelText = nullptr;
     engine::GameObject* m_LevelObject = nullptr;
+    // The ring round the selected shop, so it stands apart from the shops it may merge with,
+    // which share its full colour.
+    engine::GameObject* m_SelectedMark = nullptr;
+    // The hammer on each shop that demolition may remove: a mark in shape, not in colour only.
+    engine::GameObject* m_DemolishMark = nullptr;
     std::vector<engine::GameObject*> m_Shoppers;
     int m_BuildingIndexInClass = 0;
     engine::AudioSource* m_NormalCombine = nullptr;

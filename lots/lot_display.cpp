@@ -113,6 +113,8 @@ void GameObject_PlayingLot::write_state(engine::StateWriter& out) const {
 void GameObject_PlayingLot::remap(const engine::CloneMap& map) {
     m_LevelText = map.map(m_LevelText);
     m_LevelObject = map.map(m_LevelObject);
+    m_SelectedMark = map.map(m_SelectedMark);
+    m_DemolishMark = map.map(m_DemolishMark);
     for (engine::GameObject*& shopper : m_Shoppers) {
         shopper = map.map(shopper);
     }

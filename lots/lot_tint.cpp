@@ -51,4 +51,10 @@ void GameObject_PlayingLot::f_SelectingConditions() {
         m_LotCurrentImage->color = look->color;
         m_LotCurrentImage->accepts_taps = look->accepts_taps;
     }
+    if (m_SelectedMark != nullptr) {
+        m_SelectedMark->set_active(gm.m_SelectingState == 1 && gm.m_LotSelectedIndex == m_Index);
+    }
+    if (m_DemolishMark != nullptr) {
+        m_DemolishMark->set_active(gm.m_SelectingState == 5 && m_CurrentLevel > 0);
+    }
 }

@@ -90,6 +90,10 @@ void Manager_MainMenu::f_GettingName() {
 void Manager_MainMenu::f_NameValidation() {
     const std::string name = m_NameRegister ? m_NameRegister->text : std::string();
     if (utf16_length(name) > 2) {
+        // A warning about an earlier try no longer holds for this name.
+        if (m_WarningText) {
+            m_WarningText->text.clear();
+        }
         if (PlayFab_AccountRenaming::m_Instance) {
             PlayFab_AccountRenaming::m_Instance->f_RenameAccount(name);
         }
@@ -119,8 +123,9 @@ void Manager_MainMenu::f_DeleteSaves() {
 }
 
 void Manager_MainMenu::f_ApplicationURL(const std::string& p_URL) {
-    if (engine().application().open_url) {
-        engine().application().open_url(p_URL);
+    const bool opened = engine().application().open_url && engine().application().open_url(p_URL);
+    if (m_LinkNote) {
+        m_LinkNote->text = opened ? "" : "No browser opened: the address is on the clipboard.";
     }
 }
 

@@ -13,6 +13,8 @@ class Manager_MainMenu : public engine::ComponentBase<Manager_MainMenu> {
     engine::GameObject* m_PrivacyPolicyPanel = nullptr;
     engine::InputField* m_NameRegister = nullptr;
     engine::Text* m_WarningText = nullptr;
+    // Under the privacy link: says so when no browser opened it.
+    engine::Text* m_LinkNote = nullptr;
     engine::Text* m_WelcomeText = nullptr;
     // The way into the town, offered once the login attempt has ended, no panel asks for the
     // player's attention and the account's town has been looked at, so that an offline player

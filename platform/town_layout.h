@@ -18,6 +18,11 @@ inline constexpr float kCanvasScale = 1.0f / 192;
 inline constexpr float kOrthographicSize = 5;
 inline constexpr float kAspect = 0.5625f;
 
+// The top bar's centre, and the row inside it between the money and the goods that holds the
+// menu button, the advert strip and the share button.
+inline constexpr float kTopBarY = 800;
+inline constexpr float kBannerRowY = 1;
+
 // The people container, in canvas units.
 inline constexpr float kPeopleY = 60;
 inline constexpr float kPeopleScale = 0.85f;

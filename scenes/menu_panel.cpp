@@ -7,6 +7,7 @@
 #include "core/pair_hints.h"
 #include "lots/gameobject_buildingimages.h"
 #include "scenes/cloud_town_panels.h"
+#include "scenes/licences.h"
 #include "scenes/town_build.h"
 #include "scenes/ui_kit.h"
 #include "shell/gameobject_scrolllist.h"
@@ -109,12 +110,14 @@ engine::GameObject& make_buildings_page(TownBuild& town, engine::GameObject& pan
     return buildings;
 }
 
+// The build keeps the list of what the game links (CMakeLists.txt, SHOPSTREET_LICENCES).
 const char* const kAboutText =
-    "Licences: SDL2, SDL2_ttf, SDL2_image, SDL2_mixer (zlib); SQLite (public domain); "
-    "libcurl (curl); nlohmann-json (MIT); cpp-httplib (MIT); DejaVu fonts (free licence).\n"
+    "Licences: " SHOPSTREET_LICENCES
+    ".\n"
     "Keys: Esc closes the top panel or opens the menu; 1, 2, 3 buy the three shops; D "
     "demolition; S speed-up; P power-ups; M missions; L leaderboard; the mouse wheel "
-    "scrolls lists; F3 frame time; F11 full screen.";
+    "scrolls lists; Tab moves the focus and Return presses it; F3 frame time; F11 full "
+    "screen.";
 
 std::string about_text(const TownOptions& options) {
     return "Shopstreet " + options.version + "\n" + kAboutText;
@@ -138,6 +141,10 @@ engine::GameObject& make_settings_page(TownBuild& town, engine::GameObject& pane
         ui::labelled(sound_page, "SoundToggle", "", "ui/button", 0, 480, 600, 120);
     sound.m_ToggleLabel = toggle.game_object().child(0)->get<engine::Text>();
     toggle.on_click.add(sound, [](Manager_Sound& s) { s.f_ToggleSound(); });
+    engine::Button& text_size =
+        ui::labelled(sound_page, "TextSizeButton", "", "ui/button", 0, 320, 600, 120);
+    sound.m_TextSizeLabel = text_size.game_object().child(0)->get<engine::Text>();
+    text_size.on_click.add(sound, [](Manager_Sound& s) { s.f_NextTextSize(); });
 
     const std::string store = town.options.store_url;
     engine::Button& rate =
@@ -150,6 +157,8 @@ engine::GameObject& make_settings_page(TownBuild& town, engine::GameObject& pane
     engine::Button& delete_button = ui::labelled(base, "DeleteSavesButton", "Delete saved town",
                                                  "ui/button/red", 0, -40, 600, 120);
 
+    menu.m_LinkNote = &ui::text(base, "LinkNote", "", 0, -170, 900, 60, 30, ui::kInk,
+                                engine::TextAlign::Center, false);
     ui::text(about, "AboutText", about_text(town.options), 0, 200, 900, 760, 32, ui::kInk,
              engine::TextAlign::UpperLeft, false);
     for (engine::GameObject* sub : {&sound_page, &about}) {
@@ -165,14 +174,17 @@ engine::GameObject& make_settings_page(TownBuild& town, engine::GameObject& pane
     engine::Button& confirm_backing =
         ui::button(panel, "DeleteConfirm", "ui/panel", 0, 0, 860, 560);
     engine::GameObject& confirm = confirm_backing.game_object();
-    ui::text(confirm, "DeleteQuestion", "Erase this town and start again?", 0, 120, 760, 120, 44,
+    ui::text(confirm, "DeleteQuestion", "Erase this town and start again?", 0, 170, 760, 120, 44,
              ui::kInk);
+    // "Keep" lies just where "Delete saved town" was, so a double click keeps the town; "Erase"
+    // lies clear of that button.
     engine::Button& yes =
-        ui::labelled(confirm, "DeleteYes", "Erase", "ui/button/red", -200, -120, 300, 120);
+        ui::labelled(confirm, "DeleteYes", "Erase", "ui/button/red", 0, 10, 300, 100);
     yes.on_click.add(menu, [](Manager_MenuPanel& m) { m.f_DeleteSaves(); });
     engine::Button& no =
-        ui::labelled(confirm, "DeleteNo", "Keep", "ui/button/green", 200, -120, 300, 120);
+        ui::labelled(confirm, "DeleteNo", "Keep", "ui/button/green", 0, -120, 600, 120);
     no.on_click.add(menu, [&confirm](Manager_MenuPanel& m) { m.f_CloseMenuPanel(&confirm); });
+    ui::overlay(confirm, &no);
     delete_button.on_click.add([&confirm] { confirm.set_active(true); });
     confirm.set_active(false);
     return settings;
@@ -188,6 +200,7 @@ void make_menu_panel(TownBuild& town) {
     ui::text(panel, "MenuTitle", "Menu", 0, 760, 600, 80, 60, ui::kInk);
     engine::Button& close = ui::button(panel, "MenuClose", "ui/button/red", 440, 760, 90, 90);
     close.on_click.add(menu, [&panel](Manager_MenuPanel& m) { m.f_CloseMenuPanel(&panel); });
+    ui::overlay(panel, &close);
     ui::image(close.game_object(), "MenuCloseIcon", "ui/icon/close", 0, 0, 56, 56);
 
     engine::GameObject& base = page(panel, "MenuBase");

@@ -10,8 +10,12 @@
 #include "scenes/ui_kit.h"
 #include "shell/camera_resolutionscaler.h"
 #include "shell/manager_scenemanagement.h"
+#include "shell/manager_sound.h"
 
 namespace {
+
+// The warm sand of the town's bars.
+constexpr engine::Color kBackdrop{0.72f, 0.64f, 0.49f, 1};
 
 struct MenuBuild {
     Manager_MainMenu* menu = nullptr;
@@ -31,9 +35,11 @@ void make_canvas(engine::Scene& scene, MenuBuild& build) {
     engine::GameObject& canvas = scene.create("Canvas");
     canvas.transform().local_scale = {town_layout::kCanvasScale, town_layout::kCanvasScale, 1};
     canvas.transform().size = {town_layout::kCanvasWidth, town_layout::kCanvasHeight};
-    ui::image(canvas, "Backdrop", "ui/topbar", 0, 0, town_layout::kCanvasWidth,
-              town_layout::kCanvasHeight)
-        .accepts_taps = false;
+    // A plain colour: the top bar's picture, stretched, left its edge strips across the screen.
+    engine::Image& backdrop = ui::image(canvas, "Backdrop", "", 0, 0, town_layout::kCanvasWidth,
+                                        town_layout::kCanvasHeight);
+    backdrop.color = kBackdrop;
+    backdrop.accepts_taps = false;
     ui::text(canvas, "Title", "Shopstreet", 0, 620, 900, 160, 110, ui::kInk);
     build.canvas = &canvas;
 }
@@ -65,6 +71,8 @@ void make_panels(MenuBuild& build, const OnlineOptions& options) {
     ui::text(register_button.game_object(), "RegisterText", "Register", 0, 0, 400, 110, 52,
              ui::kWhite);
     register_button.on_click.add(menu, [](Manager_MainMenu& m) { m.f_NameValidation(); });
+    // The name is the player's answer, so nothing but Register closes the panel.
+    ui::overlay(names, nullptr);
     names.set_active(false);
     menu.m_UsernamePanel = &names;
 
@@ -76,10 +84,14 @@ void make_panels(MenuBuild& build, const OnlineOptions& options) {
              ui::kInk);
     link.on_click.add(
         menu, [url = options.privacy_url](Manager_MainMenu& m) { m.f_ApplicationURL(url); });
+    menu.m_LinkNote = &ui::text(privacy, "PrivacyLinkNote", "", 0, -75, 860, 60, 30, ui::kInk,
+                                engine::TextAlign::Center, false);
     engine::Button& accept =
         ui::button(privacy, "AcceptButton", "ui/button/green", 0, -210, 420, 130);
     ui::text(accept.game_object(), "AcceptText", "Accept", 0, 0, 400, 110, 52, ui::kWhite);
     accept.on_click.add(*build.scenes, [](Manager_SceneManagement& s) { s.f_NextScene("town"); });
+    // Consent is asked once and must be given, so nothing but Accept closes the panel.
+    ui::overlay(privacy, nullptr);
     privacy.set_active(false);
     menu.m_PrivacyPolicyPanel = &privacy;
 
@@ -111,6 +123,8 @@ void build_menu(engine::Scene& scene, const OnlineOptions& options) {
     build.menu = &scene.create("Manager_MainMenu").add<Manager_MainMenu>();
     build.renaming = &scene.create("PlayFab_AccountRenaming").add<PlayFab_AccountRenaming>();
     build.scenes = &scene.create("Manager_SceneManagement").add<Manager_SceneManagement>();
+    // The player's sound and text size hold from the first screen on.
+    scene.create("Manager_Sound").add<Manager_Sound>();
     make_canvas(scene, build);
     make_panels(build, options);
     make_code_panels(scene, *build.canvas);

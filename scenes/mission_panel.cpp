@@ -85,6 +85,7 @@ void make_mission_panel(engine::Scene& scene, engine::GameObject& canvas, Manage
     ui::text(panel, "MissionsTitle", "Missions", 0, 760, 600, 80, 60, ui::kInk);
     engine::Button& close = ui::button(panel, "MissionsClose", "ui/button/red", 440, 760, 90, 90);
     close.on_click.add([&panel] { panel.set_active(false); });
+    ui::overlay(panel, &close);
     ui::image(close.game_object(), "MissionsCloseIcon", "ui/icon/close", 0, 0, 56, 56);
     manager.m_MissionRegenTime =
         &ui::text(panel, "MissionRegenText", "", 0, 696, 800, 50, 34, ui::kInk);

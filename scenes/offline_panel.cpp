@@ -51,6 +51,7 @@ void make_offline_panel(TownBuild& town) {
 
     engine::Button& close = ui::button(panel, "OfflineClose", "ui/button/green", 0, -420, 420, 130);
     close.on_click.add([&panel] { panel.set_active(false); });
+    ui::overlay(panel, &close);
     ui::text(close.game_object(), "OfflineCloseText", "Collect", 0, 0, 380, 90, 54, ui::kWhite);
     // Watching a video to its end pays the absence once more (at most once per payout).
     engine::Button& twice = ui::button(panel, "OfflineDouble", "ui/button", 0, -290, 420, 110);
@@ -58,6 +59,7 @@ void make_offline_panel(TownBuild& town) {
     town.rewarded->m_RewardEvents[kOfflineDoubleReward].add(
         gm, [](Manager_GameManager& m) { m.f_LoadOfflineRewards(); });
     ui::text(twice.game_object(), "OfflineDoubleText", "Double it", 0, 0, 380, 80, 46, ui::kWhite);
+    gm.m_OfflineDouble = &twice.game_object();
 
     panel.set_active(false);
 }

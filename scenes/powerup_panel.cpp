@@ -38,6 +38,7 @@ void make_powerup_panel(TownBuild& town) {
     ui::text(panel, "PowerUpsTitle", "Power-Ups", 0, 760, 600, 80, 60, ui::kInk);
     engine::Button& close = ui::button(panel, "PowerUpsClose", "ui/button/red", 440, 760, 90, 90);
     close.on_click.add([&panel] { panel.set_active(false); });
+    ui::overlay(panel, &close);
     ui::image(close.game_object(), "PowerUpsCloseIcon", "ui/icon/close", 0, 0, 56, 56);
 
     engine::GameObject& rows = panel.create_child("PowerUpRows");

@@ -1,6 +1,7 @@
 // The rating prompt and the share button, with the values they are tuned by.
 #include <string>
 
+#include "platform/town_layout.h"
 #include "scenes/town_build.h"
 #include "scenes/ui_kit.h"
 #include "shell/rate_manager.h"
@@ -37,16 +38,20 @@ void make_rate_panel(TownBuild& town) {
     engine::Button& later =
         ui::labelled(panel, "RateLater", "Later", "ui/button", 200, -160, 340, 130);
     later.on_click.add(rate, [](Rate_Manager& r) { r.f_CloseRatePanel(); });
+    ui::overlay(panel, &later);
     rate.m_RateContainer = &panel;
     panel.set_active(false);
 }
 
 void make_corner_buttons(TownBuild& town) {
+    // At the ends of the top bar's banner row: over the street they hid the corner lots'
+    // level badges and the coins those shops pay.
+    const float y = town_layout::kTopBarY + town_layout::kBannerRowY;
     town.menu_button =
-        &ui::labelled(*town.canvas, "MenuButton", "Menu", "ui/button", -470, 590, 120, 80);
+        &ui::labelled(*town.canvas, "MenuButton", "Menu", "ui/button", -470, y, 120, 54);
     auto& share = town.scene.create("Share_Manager").add<Share_Manager>();
     engine::Button& button =
-        ui::labelled(*town.canvas, "ShareButton", "Share", "ui/button", 470, 590, 120, 80);
+        ui::labelled(*town.canvas, "ShareButton", "Share", "ui/button", 470, y, 120, 54);
     button.on_click.add(share, [](Share_Manager& s) { s.ShareScreenShotUsingShareSheet(); });
     engine::Image& note = ui::image(*town.canvas, "ShareToast", "ui/banner", 0, -640, 1000, 110);
     share.m_Toast = &ui::text(note.game_object(), "ShareToastText", "", 0, 0, 960, 90, 34,

@@ -7,6 +7,7 @@
 #include "ads/ads_initialize.h"
 #include "ads/ads_rewardedvideo.h"
 #include "core/manager_gamemanager.h"
+#include "platform/town_layout.h"
 #include "missions/manager_mission.h"
 #include "scenes/advert_screen.h"
 #include "scenes/town_build.h"
@@ -14,21 +15,21 @@
 
 namespace {
 
-// Under the money row and above the goods row of the top bar, clear of every control.
-constexpr float kBannerY = 1;
+// Under the money row and above the goods row of the top bar, between the menu and share
+// buttons at the row's ends, clear of every control.
 constexpr float kBannerHeight = 52;
 
 void make_banner(TownBuild& town, engine::GameObject& top_bar, AdvertScreen& screen) {
-    engine::GameObject& banner =
-        ui::image(top_bar, "AdvertBanner", "advert/banner", -120, kBannerY, 820, kBannerHeight)
-            .game_object();
+    engine::GameObject& banner = ui::image(top_bar, "AdvertBanner", "advert/banner", -70,
+                                           town_layout::kBannerRowY, 660, kBannerHeight)
+                                     .game_object();
     screen.m_Banner = &banner;
-    screen.m_BannerText = &ui::text(banner, "AdvertBannerText", "", 50, 0, 700, kBannerHeight - 8,
+    screen.m_BannerText = &ui::text(banner, "AdvertBannerText", "", 40, 0, 560, kBannerHeight - 8,
                                     30, ui::kInk, engine::TextAlign::MiddleLeft, false);
     banner.set_active(false);
     town.rewarded->m_LoadError =
-        &ui::text(top_bar, "AdStatusText", "", 410, kBannerY, 230, kBannerHeight - 8, 26, ui::kInk,
-                  engine::TextAlign::Center, false);
+        &ui::text(top_bar, "AdStatusText", "", 335, town_layout::kBannerRowY, 140,
+                  kBannerHeight - 8, 26, ui::kInk, engine::TextAlign::Center, false);
 }
 
 void make_overlay(TownBuild& town, AdvertScreen& screen) {
@@ -43,6 +44,7 @@ void make_overlay(TownBuild& town, AdvertScreen& screen) {
     screen.m_Countdown = &ui::text(o, "AdvertCountdown", "", 0, -500, 700, 100, 56, ui::kWhite);
     engine::Button& close = ui::button(o, "AdvertClose", "ui/button", 390, 840, 240, 110);
     close.on_click.add(screen, [](AdvertScreen& s) { s.f_CloseAdvert(); });
+    ui::overlay(o, &close);
     screen.m_CloseText =
         &ui::text(close.game_object(), "AdvertCloseText", "Skip", 0, 0, 210, 90, 44, ui::kWhite);
     for (const BuildingKindData& kind : town.data.buildings) {

@@ -5,8 +5,10 @@
 #include "core/item_kind.h"
 #include "core/manager_gamemanager.h"
 #include "core/pair_hints.h"
+#include "platform/town_layout.h"
 #include "scenes/town_build.h"
 #include "scenes/ui_kit.h"
+#include "shell/utility_shake.h"
 
 namespace {
 
@@ -46,15 +48,36 @@ void make_shop_button(TownBuild& town, engine::GameObject& bar, int k) {
     record.m_LotPrice = price.base_price;
     record.m_ShopButton = &shop;
     record.m_PriceText = &ui::text(o, "PriceText" + n, "", 16, -66, 150, 50, 38, ui::kWhite);
+    // Too little money greys the button out; a tap on it then changes nothing, but the price
+    // shakes and a soft sound says why.
+    auto& shake = record.m_PriceText->game_object().add<Utility_Shake>();
+    auto& refused = o.add<engine::AudioSource>();
+    refused.clip = "refused";
+    shop.on_refused.add(shake, [](Utility_Shake& s) { s.f_Shake(); });
+    shop.on_refused.add(refused, [](engine::AudioSource& a) { a.play(); });
     record.m_LotLevel = &ui::text(o, "LotLevelText" + n, "", -50, 76, 96, 40, 28, ui::kWhite);
     town.gm->m_LotPrices.push_back(record);
+}
+
+// Over the advert strip of the top bar, which it hides while the mode lasts: the street stays
+// in full view for the shops to remove.
+void make_demolition_banner(TownBuild& town) {
+    engine::GameObject* top_bar = town.canvas->find_child("TopBar");
+    engine::Image& banner = ui::image(top_bar ? *top_bar : *town.canvas, "DemolitionBanner",
+                                      "ui/banner", -70, town_layout::kBannerRowY, 660, 52);
+    ui::image(banner.game_object(), "DemolitionHammer", "ui/icon/demolish", -300, 0, 48, 48);
+    ui::text(banner.game_object(), "DemolitionText", "Tap shops to remove them", 30, 0, 560, 44, 30,
+             ui::kWhite);
+    town.gm->m_DemolitionBanner = &banner.game_object();
+    banner.game_object().set_active(false);
 }
 
 }  // namespace
 
 void make_top_bar(TownBuild& town) {
     engine::GameObject& bar =
-        ui::image(*town.canvas, "TopBar", "ui/topbar", 0, 800, 1080, 320).game_object();
+        ui::image(*town.canvas, "TopBar", "ui/topbar", 0, town_layout::kTopBarY, 1080, 320)
+            .game_object();
     ui::image(bar, "MoneyIcon", "coin", -470, 80, 76, 76);
     town.gm->m_MoneyText = &ui::text(bar, "MoneyText", "", -200, 80, 440, 90, 60, ui::kInk,
                                      engine::TextAlign::MiddleLeft);
@@ -86,6 +109,7 @@ void make_bottom_bar(TownBuild& town) {
     engine::Button& demolish = ui::button(bar, "DemolishButton", "ui/button/red", 175, 0, 130, 200);
     demolish.on_click.add(*town.gm, [](Manager_GameManager& m) { m.f_BuldozeState(); });
     ui::image(demolish.game_object(), "DemolishIcon", "ui/icon/demolish", 0, 0, 90, 90);
+    make_demolition_banner(town);
     town.missions_button = &ui::button(bar, "MissionsButton", "ui/button", 315, 0, 130, 200);
     ui::image(town.missions_button->game_object(), "MissionsIcon", "ui/icon/missions", 0, 0, 90,
               90);

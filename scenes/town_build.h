@@ -88,6 +88,6 @@ void make_rate_panel(TownBuild& town);
 void make_street_button(TownBuild& town);
 // The street panel with the reputation, the perk rows and the move's confirmation, shut at start.
 void make_street_panel(TownBuild& town);
-// The menu and share buttons at the street's top corners, under every panel, and the note that
-// says where a shared picture went.
+// The menu and share buttons at the ends of the top bar's banner row, under every panel, and
+// the note that says where a shared picture went.
 void make_corner_buttons(TownBuild& town);

@@ -28,6 +28,15 @@ void make_lot(TownBuild& town, engine::GameObject& container, int index) {
     auto& playing = lot.add<GameObject_PlayingLot>();
     button.on_click.add(playing, [](GameObject_PlayingLot& l) { l.f_LotSelect(); });
 
+    engine::Image& mark = ui::image(lot, "SelectedMark", "ui/selection", 0, 0,
+                                    town_layout::kLotWidth + 16, town_layout::kLotHeight + 16);
+    mark.accepts_taps = false;
+    playing.m_SelectedMark = &mark.game_object();
+    mark.game_object().set_active(false);
+    engine::Image& hammer = ui::image(lot, "DemolishMark", "ui/icon/demolish", 66, 52, 60, 60);
+    hammer.accepts_taps = false;
+    playing.m_DemolishMark = &hammer.game_object();
+    hammer.game_object().set_active(false);
     engine::Image& badge = ui::image(lot, "LevelBadge", "ui/badge", -62, 52, 84, 40);
     playing.m_LevelObject = &badge.game_object();
     playing.m_LevelText =

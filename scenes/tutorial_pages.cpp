@@ -20,6 +20,11 @@ void make_tutorial(TownBuild& town) {
     next.on_click.add(pages, [](Howtoplay_Manger& h) { h.f_PageNavigation(1); });
     ui::text(next.game_object(), "TutorialNextText", "Next", 0, 0, 300, 80, 50, ui::kWhite);
     pages.m_ButtonPrevious = &previous;
+    // The corner cross (and Esc) skips the rest of the tutorial, as on every other panel.
+    engine::Button& close = ui::button(viewer, "TutorialClose", "ui/button/red", 410, 690, 90, 90);
+    close.on_click.add([&viewer] { viewer.set_active(false); });
+    ui::image(close.game_object(), "TutorialCloseIcon", "ui/icon/close", 0, 0, 56, 56);
+    ui::overlay(viewer, &close);
 
     town.gm->m_HowToPlay = &viewer;
     viewer.set_active(false);

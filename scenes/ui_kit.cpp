@@ -46,4 +46,8 @@ engine::Button& labelled(engine::GameObject& parent, const std::string& name,
     return b;
 }
 
+void overlay(engine::GameObject& panel, engine::Button* dismiss) {
+    panel.add<engine::Overlay>().dismiss = dismiss;
+}
+
 }  // namespace ui

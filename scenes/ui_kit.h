@@ -31,4 +31,8 @@ engine::Button& labelled(engine::GameObject& parent, const std::string& name,
                          const std::string& label, const engine::Sprite& sprite, float x, float y,
                          float w, float h);
 
+// Makes the object an overlay: while shown it stands over everything drawn before it, and Esc
+// presses `dismiss`; null for a panel the player must answer. One line registers a new panel.
+void overlay(engine::GameObject& panel, engine::Button* dismiss);
+
 }  // namespace ui

@@ -8,6 +8,9 @@
 
 class Manager_MenuPanel : public engine::ComponentBase<Manager_MenuPanel> {
   public:
+    static constexpr const char* kNoBrowser = "No browser opened: the address is on the clipboard.";
+    // Under the settings' links: says so when no browser opened the address.
+    engine::Text* m_LinkNote = nullptr;
     // Pages of the menu; entry 0 is its base page.
     std::vector<engine::GameObject*> m_Menus;
     // Parent of the shopper roster rows.
@@ -22,8 +25,10 @@ class Manager_MenuPanel : public engine::ComponentBase<Manager_MenuPanel> {
     void f_CloseMenuPanel(engine::GameObject* p_Close);
     // Switches every roster row on; each row hides itself again while its shop kind is unopened.
     void f_CheckPeople();
+    // Opens the address; when no browser opens, `m_LinkNote` says so (the desktop has put the
+    // address on the clipboard).
     void f_ApplicationURL(const std::string& p_URL);
-    // Erases every saved value and starts the town afresh; reached only through the
-    // confirmation panel, so one stray tap never erases a town.
+    // Erases every saved value but the settings and starts the town afresh; reached only
+    // through the confirmation panel, so one stray tap never erases a town.
     void f_DeleteSaves();
 };

@@ -16,8 +16,10 @@ void Rate_Manager::update() {
         return;
     }
     m_CurrentTimeSpend += engine().time().delta_time();
+    // A prompt that comes due while the player is busy with another panel, the tutorial or a
+    // video waits until that closes, so it is never shown where it cannot be seen.
     if (m_CurrentTimeSpend >= m_MinimumTimeSpend && m_RateContainer != nullptr &&
-        !m_RateContainer->active_self()) {
+        !m_RateContainer->active_self() && engine::topmost_overlay(scene()) == nullptr) {
         m_RateContainer->set_active(true);
     }
 }

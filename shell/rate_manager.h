@@ -20,7 +20,8 @@ class Rate_Manager : public engine::ComponentBase<Rate_Manager> {
 
     // Before the first frame: whether this device has already gone to the store page.
     void start() override;
-    // Every frame: counts play in game time and shows the prompt once enough has passed.
+    // Every frame: counts play in game time and shows the prompt once enough has passed and
+    // nothing else is on top.
     void update() override;
     std::string_view state_name() const override { return "Rate_Manager"; }
     void write_state(engine::StateWriter& out) const override;

@@ -20,6 +20,9 @@ void Share_Manager::ShareScreenShotUsingShareSheet() {
     }
     if (m_Toast != nullptr && m_ToastPanel != nullptr) {
         m_Toast->text = note;
+        if (engine::Image* back = m_ToastPanel->get<engine::Image>()) {
+            back->sprite = result.saved ? m_SavedSprite : m_FailedSprite;
+        }
         m_ToastPanel->set_active(true);
         t_ToastLeft = m_ToastSeconds;
     }

@@ -16,6 +16,9 @@ class Share_Manager : public engine::ComponentBase<Share_Manager> {
     engine::GameObject* m_ToastPanel = nullptr;
     engine::Text* m_Toast = nullptr;
     float m_ToastSeconds = 3;
+    // The note's backing: calm when the picture was saved, the warning red when it was not.
+    engine::Sprite m_SavedSprite = "ui/note";
+    engine::Sprite m_FailedSprite = "ui/banner";
 
     void ShareScreenShotUsingShareSheet();
     // Every frame: the note goes once its time is up.

@@ -66,7 +66,9 @@ void GameObject_PeopleSlot::update() {
         m_Pocket->text = general_float(kind.m_WalletByLevel[level]);
     }
     if (m_Experience != nullptr) {
-        m_Experience->text = general_float(kind.m_CurrentExperience) + "/" + general_float(needed);
+        // Whole numbers, as money is written: the short general form turns the top levels'
+        // needs into "1.47E+07", which no player reads as an amount.
+        m_Experience->text = format_0(kind.m_CurrentExperience) + "/" + format_0(needed);
     }
     if (m_ExperienceBar != nullptr) {
         m_ExperienceBar->fill_amount = needed > 0 ? kind.m_CurrentExperience / needed : 1;

@@ -49,13 +49,17 @@ struct Application {
     std::string device_unique_identifier = "headless-device-0001";
     int screen_width = 1080;
     int screen_height = 1920;
-    // Opens a web address; the desktop hands it to the system's browser.
-    std::function<void(const std::string&)> open_url;
+    // Opens a web address; the desktop hands it to the system's browser. False when no browser
+    // could be asked to open it (the desktop then puts the address on the clipboard).
+    std::function<bool(const std::string&)> open_url;
     // Base address of the game's web server ("http://127.0.0.1:PORT"); empty when offline.
     std::string server_url;
     bool quit_requested = false;
     // The player's sound switch; while off, no sound reaches the front end.
     bool sound_on = true;
+    // The player's text size in percent (100, 125 or 150): the front end draws every label that
+    // much larger, still no larger than its box allows.
+    int text_percent = 100;
 };
 
 // Services of the platform that the game reaches through the engine.

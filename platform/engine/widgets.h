@@ -21,6 +21,12 @@ class Text : public ComponentBase<Text> {
     Color color{0, 0, 0, 1};
     TextAlign alignment = TextAlign::Center;
     bool bold = false;
+    // Rows the box is cut into, one a line of the text, each laid out on its own and centred in
+    // its row, so that one long line moves no other (0: the text is laid out as one block). A
+    // line too wide for its row is drawn smaller, or with `elide` cut short with "…" at the
+    // asked size.
+    int rows = 0;
+    bool elide = false;
 };
 
 class Image : public ComponentBase<Image> {
@@ -69,12 +75,22 @@ class Action {
 class Button : public ComponentBase<Button> {
   public:
     bool interactable = true;
+    // The control the keyboard's focus is on: drawn with a ring, pressed by Return.
+    bool focused = false;
     Action on_click;
+    // What a press does while the button is greyed out (not interactable): a sign that it
+    // cannot act now, never the act itself.
+    Action on_refused;
     // Presses the button as a finger does, for the driver and the window: a handler that
     // throws is logged as "tap on <object path>: <what>" and the game goes on, as after a
     // failing update.
     void click();
-    void remap(const CloneMap& map) override { on_click.remap(map); }
+    // A finger's or key's press on the greyed-out button: runs on_refused, logged as click is.
+    void refuse();
+    void remap(const CloneMap& map) override {
+        on_click.remap(map);
+        on_refused.remap(map);
+    }
 };
 
 class InputField : public ComponentBase<InputField> {
@@ -112,9 +128,28 @@ class Camera : public ComponentBase<Camera> {
     Matrix4 projection{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
 
+// A panel, dialog or full-screen layer that stands over everything drawn before it while it is
+// shown: a finger or a key meant for anything beneath it does nothing. Among the overlays shown,
+// the one drawn last is on top. `dismiss` is the button Esc presses to close or skip it; null
+// for a panel the player must answer.
+class Overlay : public ComponentBase<Overlay> {
+  public:
+    Button* dismiss = nullptr;
+    void remap(const CloneMap& map) override { dismiss = map.map(dismiss); }
+};
+
 // Why a finger on this object would not press its button, or null when it would.
 const char* tap_refusal(const GameObject& object);
-// The topmost tappable object whose rect holds the world point (x, y), in drawing order.
+// The button a press on this object meets although it cannot act: shown, taking taps, under no
+// overlay, but greyed out; null otherwise.
+Button* greyed_button(GameObject& object);
+// The shown overlay drawn last, or null when none is up.
+GameObject* topmost_overlay(const Scene& scene);
+// The topmost shown overlay drawn after `object` (over it, or inside it), or null: a finger on
+// the object meets that overlay first.
+GameObject* covered_by(const GameObject& object);
+// The topmost tappable object whose rect holds the world point (x, y), in drawing order; null
+// when an overlay covers it, since the finger meets the overlay first.
 GameObject* hit_test(Scene& scene, Vector2 world_point);
 
 }  // namespace engine

@@ -108,7 +108,8 @@ TEST(Driver, SameScriptAndSeedGiveTheSameOutput) {
 TEST(Driver, KillStopsAtOnceWithoutTheQuitSave) {
     TempDir dir;
     const GameRun run = run_game(headless(dir) + " --cheats",
-                                 "frames 2\ntap CheatMoney\nprint MoneyText\nkill\n"
+                                 "frames 2\nsettle\ntap TutorialClose\ntap CheatMoney\n"
+                                 "print MoneyText\nkill\n"
                                  "print MoneyText\n",
                                  dir.path());
     EXPECT_EQ(run.signal, 9);

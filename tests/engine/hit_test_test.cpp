@@ -1,15 +1,19 @@
-// Which object a finger presses: refusals, rects, the topmost button and taps passing through.
+// Which object a finger presses: refusals, rects, the topmost button, taps passing through and
+// overlays that stop them.
 #include <gtest/gtest.h>
 
 #include "platform/engine.h"
 
 using engine::Button;
+using engine::covered_by;
 using engine::Engine;
 using engine::GameObject;
 using engine::hit_test;
 using engine::Image;
+using engine::Overlay;
 using engine::Scene;
 using engine::tap_refusal;
+using engine::topmost_overlay;
 
 namespace {
 
@@ -81,6 +85,36 @@ TEST_F(HitTest, RectFollowsPivotAndScale) {
     EXPECT_EQ(hit_test(*scene, {290, 190}), front);
     EXPECT_EQ(hit_test(*scene, {150, -10}), nullptr);
     EXPECT_EQ(hit_test(*scene, {99, -10}), back);
+}
+
+// A small panel drawn after both buttons, far from them, with a dialog of its own inside.
+TEST_F(HitTest, AnOverlayStopsEveryTapAndKeyMeantForWhatLiesBeneath) {
+    GameObject& panel = button(*back->parent(), "Panel", 500, 500);
+    panel.add<Overlay>();
+    GameObject& inside = button(panel, "Inside", 0, 0);
+    EXPECT_EQ(topmost_overlay(*scene), &panel);
+    EXPECT_EQ(covered_by(*front), &panel) << "outside the panel's rect, covered all the same";
+    EXPECT_EQ(hit_test(*scene, {75, 0}), nullptr);
+    EXPECT_EQ(covered_by(inside), nullptr);
+    EXPECT_EQ(covered_by(panel), nullptr);
+    EXPECT_EQ(hit_test(*scene, {500, 500}), &inside);
+
+    GameObject& dialog = button(panel, "Dialog", 0, 0);
+    dialog.add<Overlay>();
+    EXPECT_EQ(topmost_overlay(*scene), &dialog) << "the one drawn last is on top";
+    EXPECT_EQ(covered_by(inside), &dialog);
+    EXPECT_EQ(covered_by(panel), &dialog);
+    EXPECT_EQ(covered_by(*front), &dialog);
+    EXPECT_EQ(hit_test(*scene, {500, 500}), &dialog);
+
+    dialog.set_active(false);
+    panel.set_as_last_sibling();
+    front->set_as_last_sibling();
+    EXPECT_EQ(covered_by(*front), nullptr) << "drawn over the panel, so not under it";
+    EXPECT_EQ(covered_by(*back), &panel);
+    panel.set_active(false);
+    EXPECT_EQ(topmost_overlay(*scene), nullptr);
+    EXPECT_EQ(hit_test(*scene, {-49, 0}), back);
 }
 
 }  // namespace

@@ -85,6 +85,16 @@ TEST_F(MenuTest, NamesOfTwoUnitsAreRefusedHereAndOfThreeOrMoreAreSentUnchanged) 
     }
 }
 
+TEST_F(MenuTest, AValidNameAfterAShortOneTakesTheWarningAway) {
+    log_in();
+    find("NameRegister")->get<engine::InputField>()->text = "ab";
+    ASSERT_TRUE(tap("RegisterButton"));
+    ASSERT_EQ(text("WarningText"), "Min. 3 Alphabet !");
+    find("NameRegister")->get<engine::InputField>()->text = "Annabel";
+    ASSERT_TRUE(tap("RegisterButton"));
+    EXPECT_EQ(text("WarningText"), "");
+}
+
 TEST_F(MenuTest, AValidNameWhileNotLoggedInSendsAndShowsNothing) {
     start_menu();
     menu->m_UsernamePanel->set_active(true);
@@ -96,7 +106,10 @@ TEST_F(MenuTest, AValidNameWhileNotLoggedInSendsAndShowsNothing) {
 
 TEST_F(MenuTest, AnAcceptedNameMovesOnToThePrivacyPolicyWhichLeadsToTheTown) {
     std::vector<std::string> opened;
-    engine.application().open_url = [&](const std::string& url) { opened.push_back(url); };
+    engine.application().open_url = [&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    };
     engine.register_scene("town", [](engine::Scene& scene) { scene.create("Town"); });
     engine::LogCapture log(engine.log());
     log_in();
@@ -111,6 +124,10 @@ TEST_F(MenuTest, AnAcceptedNameMovesOnToThePrivacyPolicyWhichLeadsToTheTown) {
     EXPECT_EQ(find("PlayButton"), nullptr) << "the policy comes before play";
     ASSERT_TRUE(tap("PrivacyPolicyLink"));
     EXPECT_EQ(opened, std::vector<std::string>{"https://example.test/p"});
+    EXPECT_EQ(text("PrivacyLinkNote"), "");
+    engine.application().open_url = [](const std::string&) { return false; };
+    ASSERT_TRUE(tap("PrivacyPolicyLink"));
+    EXPECT_EQ(text("PrivacyLinkNote"), "No browser opened: the address is on the clipboard.");
     ASSERT_TRUE(tap("AcceptButton"));
     EXPECT_EQ(engine.scene()->name(), "menu");
     frames(1);

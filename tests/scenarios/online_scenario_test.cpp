@@ -63,6 +63,7 @@ TEST(OnlineScenario, ANameChosenOnceGreetsTheNextStartAndTheBoardListsTheShopsBo
                                    "tap AcceptButton\n"
                                    "frames 2\n"
                                    "settle\n"
+                                   "tap TutorialClose\n"
                                    "tap CheatMoney\n"
                                    "frames 1\n"
                                    "tap ShopButton0\n"
@@ -84,6 +85,8 @@ TEST(OnlineScenario, ANameChosenOnceGreetsTheNextStartAndTheBoardListsTheShopsBo
                                   "tap PlayButton\n"
                                   "frames 2\n"
                                   "settle\n"
+                                  "frames 3\n"
+                                  "tap OfflineClose\n"
                                   "tap LeaderboardButton\n"
                                   "settle\n"
                                   "state\n");

@@ -52,6 +52,7 @@ TEST(TimeAwayScenario, AnHourAwayIsPaidOnThePanelAsWorkedOutFromTheCatalogue) {
                                "print OfflineItemCount0\n"
                                "print OfflineItemCount1\n"
                                "print OfflineItemCount2\n"
+                               "shown OfflineDouble\n"
                                "state\n");
     ASSERT_EQ(second.run.exit_code, 0) << second.run.err;
     ASSERT_EQ(second.states.size(), 1u);
@@ -63,11 +64,29 @@ TEST(TimeAwayScenario, AnHourAwayIsPaidOnThePanelAsWorkedOutFromTheCatalogue) {
     //   grocery         (T 3.8, P 16): 947.4 × 16 / 50 = 303.2    -> 303
     // 144 + 169 + 303 = 616. Goods: paper 3600 / 8 / 20 = 22.5 -> 22 a store, food
     // 3600 / 9 / 20 = 20, water 3600 / 10 / 20 = 18.
-    EXPECT_EQ(second.prints, (std::vector<std::string>{"+616", "44", "20", "18"}));
+    EXPECT_EQ(second.prints,
+              (std::vector<std::string>{"+616", "44", "20", "18", "OfflineDouble: shown"}));
     const nlohmann::json& items = state.at("Manager_GameManager").at("m_ItemProduced");
     EXPECT_EQ(items[0].at("m_Amount"), 44);
     EXPECT_EQ(items[1].at("m_Amount"), 20);
     EXPECT_EQ(items[2].at("m_Amount"), 18);
+}
+
+TEST(TimeAwayScenario, AnEmptyStreetEarnsNothingAndIsOfferedNoDoubling) {
+    TempDir dir;
+    const Played first = play(dir, "10:00:00",
+                              "settle\n"
+                              "frames 2\n"
+                              "tap TutorialClose\n"
+                              "event quit\n");
+    ASSERT_EQ(first.run.exit_code, 0) << first.run.err;
+    const Played second = play(dir, "11:00:00",
+                               "settle\n"
+                               "frames 2\n"
+                               "print OfflineMoney\n"
+                               "shown OfflineDouble\n");
+    ASSERT_EQ(second.run.exit_code, 0) << second.run.err;
+    EXPECT_EQ(second.prints, (std::vector<std::string>{"+0", "OfflineDouble: hidden"}));
 }
 
 }  // namespace

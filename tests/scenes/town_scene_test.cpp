@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/manager_gamemanager.h"
 #include "lots/gameobject_playinglot.h"
@@ -84,6 +85,118 @@ TEST(TownScene, LotsStandInRowsOfFourJustAboveTheShopperRows) {
     EXPECT_NEAR(row_world_y(people, 460) / canvas, 451, 0.01);
     EXPECT_NEAR(row_world_y(people, -880) / canvas, -688, 0.01);
     EXPECT_NEAR(3 / canvas, 576, 0.01);
+}
+
+struct Rect {
+    float x0, y0, x1, y1;
+};
+
+Rect world_rect(const engine::GameObject& o) {
+    const engine::Transform& t = o.transform();
+    const engine::Vector3 p = t.position();
+    const engine::Vector3 s = t.lossy_scale();
+    const float w = std::abs(t.size.x * s.x);
+    const float h = std::abs(t.size.y * s.y);
+    return {p.x - t.pivot.x * w, p.y - t.pivot.y * h, p.x + (1 - t.pivot.x) * w,
+            p.y + (1 - t.pivot.y) * h};
+}
+
+bool overlap(const Rect& a, const Rect& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+void controls_in(const engine::GameObject& o, std::vector<const engine::GameObject*>& out) {
+    if (!o.active_self()) {
+        return;
+    }
+    if (o.get<engine::Button>() && o.transform().size.x > 0) {
+        out.push_back(&o);
+    }
+    for (std::size_t i = 0; i < o.child_count(); ++i) {
+        controls_in(*o.child(i), out);
+    }
+}
+
+// Every lot's picture, its level badge and the coins it pays stay clear of every control drawn
+// over the street.
+TEST(TownScene, NoControlStandsOverAnyLot) {
+    Town town;
+    town.engine.step(1 / 60.f);
+    std::vector<const engine::GameObject*> controls;
+    for (const char* bar : {"TopBar", "BottomBar", "MenuButton", "ShareButton"}) {
+        controls_in(town.must(bar), controls);
+    }
+    const engine::GameObject& lots = town.must("Lots");
+    for (std::size_t i = 0; i < lots.child_count(); ++i) {
+        const Rect lot = world_rect(*lots.child(i));
+        for (const engine::GameObject* control : controls) {
+            EXPECT_FALSE(overlap(lot, world_rect(*control)))
+                << control->name() << " over " << lots.child(i)->name();
+        }
+    }
+}
+
+TEST(TownScene, DemolitionShowsTheHammerAndSaysHowItWorksUntilItEnds) {
+    Town town;
+    town.engine.step(1 / 60.f);
+    const auto banner_shown = [&town] {
+        const auto found = town.engine.scene()->find_by_path("DemolitionBanner", true);
+        return found.size() == 1 && found.front()->active_in_hierarchy();
+    };
+    EXPECT_FALSE(banner_shown());
+    ASSERT_TRUE(town.tap("DemolishButton"));
+    town.engine.step(1 / 60.f);
+    EXPECT_TRUE(banner_shown());
+    EXPECT_EQ(town.must("DemolitionText").get<engine::Text>()->text, "Tap shops to remove them");
+    EXPECT_NE(town.find("DemolitionHammer"), nullptr);
+    ASSERT_TRUE(town.tap("DemolishButton"));
+    town.engine.step(1 / 60.f);
+    EXPECT_FALSE(banner_shown());
+}
+
+TEST(TownScene, TheSelectedShopWearsARingAndDemolitionAHammerBesideTheirTints) {
+    Town town;
+    town.engine.step(1 / 60.f);
+    auto& gm = *Manager_GameManager::m_Instance;
+    gm.m_PlayerMoney = 1e6;
+    town.engine.step(1 / 60.f);
+    ASSERT_TRUE(town.tap("ShopButton0"));
+    ASSERT_TRUE(town.tap("ShopButton0"));
+    town.engine.step(1 / 60.f);
+    std::vector<int> shops;
+    for (std::size_t i = 0; i < gm.m_LotName.size(); ++i) {
+        if (gm.m_LotName[i] != "Lot") {
+            shops.push_back(static_cast<int>(i));
+        }
+    }
+    ASSERT_EQ(shops.size(), 2u);
+    engine::GameObject& lots = town.must("Lots");
+    const auto ringed = [&lots](int lot) {
+        return lots.child(static_cast<std::size_t>(lot))
+            ->find_child("SelectedMark")
+            ->active_in_hierarchy();
+    };
+    lots.child(static_cast<std::size_t>(shops[0]))->get<engine::Button>()->on_click.invoke();
+    town.engine.step(1 / 60.f);
+    ASSERT_EQ(gm.m_SelectingState, 1);
+    EXPECT_TRUE(ringed(shops[0]));
+    EXPECT_FALSE(ringed(shops[1])) << "the partner keeps its colour but wears no ring";
+    ASSERT_TRUE(town.tap("CancelSelection"));
+    town.engine.step(1 / 60.f);
+    EXPECT_FALSE(ringed(shops[0]));
+
+    // Demolition marks the shops it may remove with a hammer, the empty lots with none.
+    const auto hammered = [&lots](std::size_t lot) {
+        return lots.child(lot)->find_child("DemolishMark")->active_in_hierarchy();
+    };
+    ASSERT_TRUE(town.tap("DemolishButton"));
+    town.engine.step(1 / 60.f);
+    for (std::size_t i = 0; i < gm.m_LotName.size(); ++i) {
+        EXPECT_EQ(hammered(i), gm.m_LotName[i] != "Lot") << i;
+    }
+    ASSERT_TRUE(town.tap("DemolishButton"));
+    town.engine.step(1 / 60.f);
+    EXPECT_FALSE(hammered(static_cast<std::size_t>(shops[0])));
 }
 
 TEST(TownScene, ControlsArePresentAndTheCameraShowsTheCanvas) {

@@ -1,7 +1,10 @@
 // The menu's pages and tabs, the shopper roster, the settings page and the delete confirmation.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/manager_achievements.h"
 #include "core/manager_gamemanager.h"
@@ -108,6 +111,25 @@ TEST(ShopperRoster, ARowShowsNameLevelWalletAndExperience) {
     EXPECT_FLOAT_EQ(town.component<engine::Image>(row + "/ExperienceBar").fill_amount, 0.4f);
 }
 
+TEST(ShopperRoster, TopLevelsWriteTheirExperienceAsWholeNumbers) {
+    PanelTown town;
+    Manager_Achievements::m_Instance->m_PhotocopyOpen = true;
+    c_People& kind = Class_People::m_Instance->m_PeopleList[1];
+    kind.m_MaxLevel = 10;
+    kind.m_CurrentLevel = 10;
+    kind.m_ExperienceNeeded.assign(10, 14700000);
+    kind.m_WalletByLevel.assign(10, 100);
+    kind.m_CurrentExperience = 14700000;
+    ASSERT_TRUE(town.tap("MenuButton"));
+    ASSERT_TRUE(town.tap("ShoppersTab"));
+    town.frames(1);
+    const std::string row = "PeopleRow " + kind.m_PeopleName + "/Experience";
+    EXPECT_EQ(town.text(row), "14700000/14700000");
+    kind.m_CurrentExperience = 12.5f;
+    town.frames(1);
+    EXPECT_EQ(town.text(row), "13/14700000") << "halves round away from zero, as money does";
+}
+
 TEST(ShopperRoster, TheListScrollsWhenItsRowsDoNotFit) {
     PanelTown town;
     auto& a = *Manager_Achievements::m_Instance;
@@ -158,13 +180,30 @@ TEST(SettingsPage, SoundSwitchesOffAtOnceAndStaysOffAfterARestart) {
 TEST(SettingsPage, RateButtonOpensTheStoreAndRemembersIt) {
     PanelTown town;
     std::string opened;
-    town.engine->application().open_url = [&](const std::string& url) { opened = url; };
+    town.engine->application().open_url = [&](const std::string& url) {
+        opened = url;
+        return true;
+    };
     town.tap("MenuButton");
     town.tap("SettingsTab");
     ASSERT_TRUE(town.tap("RateButton"));
     EXPECT_EQ(opened, town.options.store_url);
     EXPECT_EQ(town.prefs.get_int("GameRated"), 1);
     EXPECT_FALSE(town.prefs.has_key("GameIsRated")) << "the prompt keeps its own key";
+    EXPECT_EQ(town.text("LinkNote"), "");
+}
+
+TEST(SettingsPage, ALinkNoBrowserOpensSaysSoAndALaterOneThatOpensClearsIt) {
+    PanelTown town;
+    bool browser = false;
+    town.engine->application().open_url = [&](const std::string&) { return browser; };
+    town.tap("MenuButton");
+    town.tap("SettingsTab");
+    ASSERT_TRUE(town.tap("RateButton"));
+    EXPECT_EQ(town.text("LinkNote"), "No browser opened: the address is on the clipboard.");
+    browser = true;
+    ASSERT_TRUE(town.tap("RateButton"));
+    EXPECT_EQ(town.text("LinkNote"), "");
 }
 
 TEST(SettingsPage, AboutPageNamesTheVersionLicencesAndKeys) {
@@ -193,16 +232,26 @@ TEST(DeleteSaves, OneTapOnlyAsksAndKeepLeavesTheTownAsItWas) {
     ASSERT_TRUE(town.tap("DeleteSavesButton"));
     EXPECT_TRUE(town.shown("DeleteConfirm"));
     const engine::Vector3 under = town.must("DeleteSavesButton").transform().position();
-    EXPECT_EQ(engine::hit_test(*town.engine->scene(), {under.x, under.y}),
-              &town.must("DeleteConfirm"))
-        << "a second tap on the same spot lands on the question, not on the button again";
+    // A double click: the second tap, anywhere on the button it first pressed, keeps the town.
+    const engine::Transform& pressed = town.must("DeleteSavesButton").transform();
+    const float half_w = pressed.size.x * pressed.lossy_scale().x * 0.45f;
+    const float half_h = pressed.size.y * pressed.lossy_scale().y * 0.45f;
+    for (const engine::Vector2 spot :
+         {engine::Vector2{under.x, under.y}, engine::Vector2{under.x - half_w, under.y + half_h},
+          engine::Vector2{under.x + half_w, under.y - half_h}}) {
+        EXPECT_EQ(engine::hit_test(*town.engine->scene(), spot), &town.must("DeleteNo"))
+            << spot.x << ", " << spot.y;
+    }
     ASSERT_TRUE(town.tap("DeleteNo"));
     town.frames(2);
     EXPECT_FALSE(town.shown("DeleteConfirm"));
     EXPECT_TRUE(town.prefs.has_key("LotName0"));
 
     ASSERT_TRUE(town.tap("DeleteSavesButton"));
-    ASSERT_TRUE(town.tap("MenuClose"));
+    EXPECT_FALSE(town.tap("MenuClose")) << "the question stands over the menu's own cross";
+    // Closed by other means than the cross (a later key or control), the menu still takes the
+    // question with it.
+    town.must("MenuClose").get<engine::Button>()->click();
     ASSERT_TRUE(town.tap("MenuButton"));
     ASSERT_TRUE(town.tap("SettingsTab"));
     EXPECT_FALSE(town.shown("DeleteConfirm")) << "an unanswered question goes with the menu";
@@ -225,6 +274,84 @@ TEST(DeleteSaves, YesErasesTheTownAndStartsAFreshOne) {
     for (const std::string& name : Manager_GameManager::m_Instance->m_LotName) {
         EXPECT_EQ(name, "Lot");
     }
+}
+
+TEST(AboutPage, TheLicencesAreTheBuildsOwnListOfWhatTheGameLinks) {
+    PanelTown town;
+    const std::string about = town.text("AboutText");
+    std::ifstream cmake(SHOPSTREET_SOURCE_DIR "/CMakeLists.txt");
+    std::stringstream whole;
+    whole << cmake.rdbuf();
+    const std::string build = whole.str();
+    const std::size_t from = build.find("set(SHOPSTREET_LICENCES");
+    ASSERT_NE(from, std::string::npos);
+    // The list ends where a closing quote meets the closing parenthesis.
+    const std::string list = build.substr(from, build.find("\")", from) + 1 - from);
+    std::vector<std::string> entries;
+    for (std::size_t q = list.find('"'); q != std::string::npos;) {
+        const std::size_t end = list.find('"', q + 1);
+        ASSERT_NE(end, std::string::npos);
+        entries.push_back(list.substr(q + 1, end - q - 1));
+        q = list.find('"', end + 1);
+    }
+    std::string joined;
+    for (const std::string& e : entries) {
+        joined += (joined.empty() ? "" : "; ") + e;
+    }
+    EXPECT_NE(about.find("Licences: " + joined + ".\n"), std::string::npos) << about;
+    for (const char* linked : {"Boost", "OpenSSL", "ICU", "libpq", "SQLite", "libcurl"}) {
+        EXPECT_NE(about.find(linked), std::string::npos) << linked;
+    }
+    EXPECT_EQ(about.find("httplib"), std::string::npos) << "the game does not use it";
+}
+
+TEST(SettingsPage, TextSizeStepsThroughItsThreeSizesAndIsKept) {
+    PanelTown town;
+    town.tap("MenuButton");
+    town.tap("SettingsTab");
+    ASSERT_TRUE(town.tap("SoundButton"));
+    EXPECT_EQ(town.text("TextSizeButtonText"), "Text size: 100%");
+    const int expected[] = {125, 150, 100, 125};
+    for (const int percent : expected) {
+        ASSERT_TRUE(town.tap("TextSizeButton"));
+        EXPECT_EQ(town.engine->application().text_percent, percent);
+        EXPECT_EQ(town.text("TextSizeButtonText"), "Text size: " + std::to_string(percent) + "%");
+    }
+    town.start();
+    EXPECT_EQ(town.engine->application().text_percent, 125) << "kept across a restart";
+}
+
+TEST(SettingsPage, AStoredTextSizeThatIsNoneOfTheThreeReadsAsTheNormalOne) {
+    PanelTown town;
+    town.prefs.set_int("ShopstreetTextPercent", 400);
+    town.start();
+    EXPECT_EQ(town.engine->application().text_percent, 100);
+    town.tap("MenuButton");
+    town.tap("SettingsTab");
+    ASSERT_TRUE(town.tap("SoundButton"));
+    EXPECT_EQ(town.text("TextSizeButtonText"), "Text size: 100%");
+    ASSERT_TRUE(town.tap("TextSizeButton"));
+    EXPECT_EQ(town.engine->application().text_percent, 125) << "and steps on from there";
+}
+
+TEST(DeleteSaves, ThePlayersSoundSettingOutlivesTheErase) {
+    PanelTown town;
+    ASSERT_TRUE(town.tap("ShopButton0"));
+    town.tap("MenuButton");
+    town.tap("SettingsTab");
+    ASSERT_TRUE(town.tap("SoundButton"));
+    ASSERT_TRUE(town.tap("SoundToggle"));
+    ASSERT_TRUE(town.tap("TextSizeButton"));
+    ASSERT_FALSE(town.engine->application().sound_on);
+    ASSERT_TRUE(town.tap("SoundBack"));
+    ASSERT_TRUE(town.tap("DeleteSavesButton"));
+    ASSERT_TRUE(town.tap("DeleteYes"));
+    town.frames(2);
+    EXPECT_FALSE(town.prefs.has_key("LotName0")) << "the town is gone";
+    EXPECT_FALSE(town.engine->application().sound_on) << "the sound stays off";
+    town.start();
+    EXPECT_FALSE(town.engine->application().sound_on) << "and stays off after a restart";
+    EXPECT_EQ(town.engine->application().text_percent, 125) << "the text size stays too";
 }
 
 TEST(DeleteSaves, AStoreThatRefusesTheWipeKeepsTheTownAndSaysSo) {

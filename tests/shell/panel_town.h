@@ -49,10 +49,12 @@ class PanelTown {
     }
     bool shown(const std::string& path) const { return must(path).active_in_hierarchy(); }
     std::string text(const std::string& path) const { return component<engine::Text>(path).text; }
-    // Taps as a player would: only an active, tappable, interactable object takes it.
+    // Taps as a player would: only an active, tappable, interactable object that no overlay
+    // covers takes it.
     bool tap(const std::string& path) {
         engine::GameObject* o = find(path);
-        if (o == nullptr || engine::tap_refusal(*o) != nullptr) {
+        if (o == nullptr || engine::tap_refusal(*o) != nullptr ||
+            engine::covered_by(*o) != nullptr) {
             return false;
         }
         o->get<engine::Button>()->click();

@@ -60,7 +60,10 @@ TEST(RatePrompt, NeverShowsOnADeviceThatWentToTheStore) {
 TEST(RatePrompt, GoingToTheStorePaysOnceOpensTheStorePageAndNeverAsksAgain) {
     PanelTown town;
     std::string opened;
-    town.engine->application().open_url = [&](const std::string& url) { opened = url; };
+    town.engine->application().open_url = [&](const std::string& url) {
+        opened = url;
+        return true;
+    };
     rate(town).m_MinimumTimeSpend = 1;
     seconds(town, 2);
     const double before = Manager_GameManager::m_Instance->m_PlayerMoney;

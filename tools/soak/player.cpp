@@ -13,6 +13,10 @@ namespace {
 // a frame; shoppers may pay after it. One more frame lets them catch up with the state line.
 constexpr const char* kRefresh = "frames 1\n";
 
+// Game seconds, more than any move runs at the fastest speed-up: a prompt due sooner is waited
+// for and put off before the move.
+constexpr int kPromptMargin = 300;
+
 std::string lot(int index) {
     return "Lot" + std::to_string(index);
 }
@@ -141,6 +145,17 @@ Move choose_move(const TownView& view, std::mt19937_64& random) {
         m.lines += "frames 1\nstate\n";
         return m;
     };
+    if (view.rating_prompt_in < kPromptMargin) {
+        // The prompt is up or comes up within the next move: let it come, then put it off, so
+        // that no tap of a move lands on it.
+        Move m;
+        m.lines = view.rating_prompt_in > 0 ? "seconds " + std::to_string(kPromptMargin) + "\n"
+                                            : std::string();
+        m.lines += "tap RateLater\n";
+        m.what = "put the rating prompt off";
+        m.kind = "rate";
+        return finish(m);
+    }
     if (view.selecting_state != 0) {
         // A selection left over: tapping the selected shop again lets it go, and the demolition
         // button ends demolition.

@@ -160,6 +160,11 @@ std::optional<TownView> read_town_view(const std::string& line, std::string& err
         read_lots(state.at("GameObject_PlayingLot"), view);
         read_powerups(state.at("Manager_PowerUps"), view);
         read_missions(state, view);
+        if (const auto rate = state.find("Rate_Manager");
+            rate != state.end() && !rate->at("m_GameRated").get<bool>()) {
+            view.rating_prompt_in = rate->at("m_MinimumTimeSpend").get<double>() -
+                                    rate->at("m_CurrentTimeSpend").get<double>();
+        }
         for (const auto& [flag, open] : state.at("Manager_Achievements").items()) {
             view.opened.emplace_back(flag, open.get<bool>());
         }
