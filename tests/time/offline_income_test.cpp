@@ -180,7 +180,7 @@ TEST_F(OfflineIncome, TheNightShiftAndTheReputationMultiplyANightsPay) {
         store_exit(store, 1);
         PlayFab_MainLogin::m_LoggedIn = true;
         AwayTown away(store);
-        away.town.on_build = [&c](mini::MiniTown& t) {
+        away.town.on_build = [](mini::MiniTown& t) {
             t.gm->game_object().scene().create("Manager_TimeStamp").add<Manager_TimeStamp>();
             auto& street =
                 t.gm->game_object().scene().create("Manager_Street").add<Manager_Street>();
