@@ -67,6 +67,19 @@ void shop(MissionTown& t, int lot, int kind, int level) {
     t.town.achievements->f_CheckOpen(mini::kBuildingNames[kind]);
 }
 
+// A saved shop of `kind` on lot 2, selected, and one of `partner` on lot 7, ready for the tap
+// that joins them.
+std::function<void(MissionTown&)> selected_beside(int kind, int level, int partner,
+                                                  int partner_level) {
+    return [=](MissionTown& t) {
+        shop(t, 2, kind, level);
+        shop(t, 7, partner, partner_level);
+        save_all(t);
+        t.town.frames(1);
+        t.town.tap_lot(2);
+    };
+}
+
 struct Change {
     const char* name;
     std::function<void(MissionTown&)> setup;
@@ -83,24 +96,8 @@ const std::vector<Change>& changes() {
              save_all(t);
          },
          [](MissionTown& t) { t.town.gm->f_BuyShops(2); }},
-        {"a merge",
-         [](MissionTown& t) {
-             shop(t, 2, 1, 1);
-             shop(t, 7, 1, 1);
-             save_all(t);
-             t.town.frames(1);
-             t.town.tap_lot(2);
-         },
-         [](MissionTown& t) { t.town.tap_lot(7); }},
-        {"a combination",
-         [](MissionTown& t) {
-             shop(t, 2, 0, 3);
-             shop(t, 7, 1, 3);
-             save_all(t);
-             t.town.frames(1);
-             t.town.tap_lot(2);
-         },
-         [](MissionTown& t) { t.town.tap_lot(7); }},
+        {"a merge", selected_beside(1, 1, 1, 1), [](MissionTown& t) { t.town.tap_lot(7); }},
+        {"a combination", selected_beside(0, 3, 1, 3), [](MissionTown& t) { t.town.tap_lot(7); }},
         {"a demolition",
          [](MissionTown& t) {
              shop(t, 4, 2, 2);
@@ -152,6 +149,12 @@ void expect_lots_follow_the_registry(const MissionTown& t) {
     }
 }
 
+// The town as the saved view shows it just before a change and a frame after it.
+struct Outcome {
+    Json before;
+    Json after;
+};
+
 class TownChangeTest : public MissionTest {
   protected:
     void SetUp() override {
@@ -161,16 +164,32 @@ class TownChangeTest : public MissionTest {
         Manager_TimeStamp::m_OfflineSecond = 3600;
     }
 
-    // The writes the change makes when the store takes them all.
-    static int writes_of(const Change& c) {
-        MemoryPrefs store;
+    // Sets the town up on `store` and has `run` make the change, cut short as it chooses. The
+    // town is gone before the outcome is read, with no exit save, as after a crash.
+    static Outcome outcome(const Change& c, Prefs& store,
+                           const std::function<void(MissionTown&)>& run) {
+        Outcome o;
         MissionTown t(mini::MiniTownConfig{}, store);
         t.start();
         c.setup(t);
         t.town.frames(1);
-        const int before = store.write_count();
-        c.change(t);
-        return store.write_count() - before;
+        o.before = saved_view(t);
+        run(t);
+        t.town.frames(1);
+        o.after = saved_view(t);
+        return o;
+    }
+
+    // The writes the change makes when the store takes them all.
+    static int writes_of(const Change& c) {
+        MemoryPrefs store;
+        int writes = 0;
+        outcome(c, store, [&](MissionTown& t) {
+            const int before = store.write_count();
+            c.change(t);
+            writes = store.write_count() - before;
+        });
+        return writes;
     }
 };
 
@@ -182,26 +201,17 @@ TEST_F(TownChangeTest, AStoreFailingAtEachWriteLeavesTheTownARestartReads) {
             SCOPED_TRACE(std::string(c.name) + "; the store failed from write " +
                          std::to_string(k) + " of " + std::to_string(writes));
             MemoryPrefs store;
-            Json before;
-            Json after;
-            {
-                MissionTown t(mini::MiniTownConfig{}, store);
-                t.start();
-                c.setup(t);
-                t.town.frames(1);
-                before = saved_view(t);
+            const Outcome o = outcome(c, store, [&](MissionTown& t) {
                 store.fail_after_writes(k);
                 c.change(t);
                 store.stop_failing();
                 if (k < writes) {
                     expect_lots_follow_the_registry(t);
                 }
-                t.town.frames(1);
-                after = saved_view(t);
-            }
+            });
             // Only the change whose every write landed changed the town.
-            EXPECT_EQ(after == before, k < writes);
-            EXPECT_EQ(restart_differs(store, after), Json::array());
+            EXPECT_EQ(o.after == o.before, k < writes);
+            EXPECT_EQ(restart_differs(store, o.after), Json::array());
         }
     }
 }
@@ -214,14 +224,7 @@ TEST_F(TownChangeTest, AChangeCutShortByAnExceptionLeavesTheTownARestartReads) {
                          std::to_string(writes));
             MemoryPrefs store;
             ThrowingPrefs throwing(store);
-            Json before;
-            Json after;
-            {
-                MissionTown t(mini::MiniTownConfig{}, throwing);
-                t.start();
-                c.setup(t);
-                t.town.frames(1);
-                before = saved_view(t);
+            const Outcome o = outcome(c, throwing, [&](MissionTown& t) {
                 throwing.throw_at_write(k);
                 engine::LogCapture log(t.town.engine.log());
                 // A tap's handler is stopped by the engine, which logs it; a call goes on up.
@@ -229,15 +232,32 @@ TEST_F(TownChangeTest, AChangeCutShortByAnExceptionLeavesTheTownARestartReads) {
                     c.change(t);
                 } catch (const std::runtime_error&) {
                 }
-                ASSERT_TRUE(throwing.thrown());
+                EXPECT_TRUE(throwing.thrown());
                 expect_lots_follow_the_registry(t);
-                t.town.frames(1);
-                after = saved_view(t);
-            }
-            EXPECT_EQ(Json::diff(before, after), Json::array());
-            EXPECT_EQ(restart_differs(store, after), Json::array());
+            });
+            EXPECT_EQ(Json::diff(o.before, o.after), Json::array());
+            EXPECT_EQ(restart_differs(store, o.after), Json::array());
         }
     }
+}
+
+// A payout the store refused was not made: its panel closes and no doubling is due, or the
+// next start would pay the same absence once more on top.
+TEST_F(TownChangeTest, APayoutTheStoreRefusedClosesItsPanelAndCannotBeDoubled) {
+    MemoryPrefs store;
+    MissionTown t(mini::MiniTownConfig{}, store);
+    t.start();
+    shop(t, 0, 1, 1);
+    save_all(t);
+    const double money = t.town.gm->m_PlayerMoney;
+    t.town.gm->m_OfflineCanvas->set_active(true);
+    store.fail_after_writes(0);
+    t.town.gm->f_LoadOfflineIncome();
+    store.stop_failing();
+    EXPECT_FALSE(t.town.gm->m_OfflineCanvas->active_self());
+    t.town.gm->f_LoadOfflineRewards();
+    EXPECT_EQ(t.town.gm->m_PlayerMoney, money);
+    EXPECT_EQ(store.get_string("PlayerMoney"), "1000");
 }
 
 }  // namespace
