@@ -73,9 +73,9 @@ void Manager_GameManager::f_OfflineLoad() {
 }
 
 // The money, the goods and the exit time land together: after a crash or a new load of the
-// town the next measure starts from this payment, so the same absence is never paid twice.
-// A payout the store cannot take is not made: the panel closes, and the next load of the town
-// pays the same absence, measured from the exit time still on disk.
+// town the next measure starts from this payment, so the same absence is never paid twice. A
+// payout the store cannot take is not made: its panel closes, and the next load of the town pays
+// the same absence, measured from the exit time still on disk.
 void Manager_GameManager::f_LoadOfflineIncome() {
     Prefs& prefs = engine().prefs();
     TownChange change(prefs);
