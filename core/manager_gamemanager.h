@@ -25,6 +25,8 @@ class c_LotPrices {
     engine::Text* m_LotLevel = nullptr;
     engine::Text* m_PriceText = nullptr;
     engine::Button* m_ShopButton = nullptr;
+
+    bool operator==(const c_LotPrices&) const = default;
 };
 
 class c_ItemProduced {

@@ -7,6 +7,7 @@
 #include "core/manager_street.h"
 #include "core/number_format.h"
 #include "core/prefs_encoding.h"
+#include "core/town_change.h"
 #include "lots/gameobject_playinglot.h"
 #include "online/manager_accountmanager.h"
 #include "online/playfab_mainlogin.h"
@@ -78,10 +79,12 @@ void Manager_GameManager::f_OfflineLoad() {
 }
 
 // The money, the goods and the exit time land together: after a crash or a new load of the
-// town the next measure starts from this payment, so the same absence is never paid twice.
+// town the next measure starts from this payment, so the same absence is never paid twice. A
+// payout the store cannot take is not made: its panel closes, and the next load of the town pays
+// the same absence, measured from the exit time still on disk.
 void Manager_GameManager::f_LoadOfflineIncome() {
     Prefs& prefs = engine().prefs();
-    Prefs::Transaction transaction(prefs);
+    TownChange change(prefs);
     double sum = 0;
     for (std::size_t i = 0; i < m_LotsList.size(); ++i) {
         if (m_LotsList[i]->m_LotName == "Lot") {
@@ -98,7 +101,10 @@ void Manager_GameManager::f_LoadOfflineIncome() {
     }
     f_MoneyOnly();
     Manager_TimeStamp::f_SaveExitTime(prefs);
-    transaction.commit();
+    if (!change.commit()) {
+        m_OfflineCanvas->set_active(false);
+        return;
+    }
     t_OfflineDoubleDue = true;
 
     m_MoneyOffline->text = "+" + format_0(sum);
@@ -129,8 +135,7 @@ void Manager_GameManager::f_LoadOfflineRewards() {
         return;
     }
     t_OfflineDoubleDue = false;
-    Prefs& prefs = engine().prefs();
-    Prefs::Transaction transaction(prefs);
+    TownChange change(engine().prefs());
     for (std::size_t i = 0; i < m_LotsList.size(); ++i) {
         if (m_LotsList[i]->m_LotName == "Lot") {
             continue;
@@ -142,7 +147,7 @@ void Manager_GameManager::f_LoadOfflineRewards() {
         }
     }
     f_MoneyOnly();
-    transaction.commit();
+    change.commit();
     m_OfflineCanvas->set_active(false);
 }
 

@@ -1,14 +1,11 @@
 // Buying a shop with the buy buttons, the shop prices, and the saves of the price records.
-#include <array>
 #include <string>
-#include <vector>
 
-#include "core/manager_achievements.h"
 #include "core/manager_gamemanager.h"
 #include "core/shop_price.h"
+#include "core/town_change.h"
 #include "lots/class_buildings.h"
 #include "lots/gameobject_playinglot.h"
-#include "lots/lot_snapshot.h"
 #include "platform/prefs.h"
 #include "powerups/manager_powerups.h"
 
@@ -26,31 +23,6 @@ void Manager_GameManager::f_UpdateLotPrices() {
     }
 }
 
-namespace {
-
-// What placing a shop changes on its lot, to put back when the purchase cannot be saved.
-struct LotBefore {
-    std::string name;
-    int level = 0;
-    e_ItemToProduce item = e_ItemToProduce::None;
-    LotSnapshot lot;
-};
-
-LotBefore lot_before(const Manager_GameManager& gm, const GameObject_PlayingLot& lot,
-                     std::size_t i) {
-    return {gm.m_LotName.at(i), gm.m_LotLevels.at(i), gm.m_LotItems.at(i), LotSnapshot::of(lot)};
-}
-
-void put_back(Manager_GameManager& gm, GameObject_PlayingLot& lot, std::size_t i,
-              const LotBefore& before) {
-    gm.m_LotName.at(i) = before.name;
-    gm.m_LotLevels.at(i) = before.level;
-    gm.m_LotItems.at(i) = before.item;
-    before.lot.put_back(lot);
-}
-
-}  // namespace
-
 void Manager_GameManager::f_BuyShops(int p_Index) {
     t_LotAvailable = false;
     for (const GameObject_PlayingLot* lot : m_LotsList) {
@@ -62,10 +34,11 @@ void Manager_GameManager::f_BuyShops(int p_Index) {
     if (!(m_PlayerMoney >= record.m_LotPrice) || m_SelectingState != 0 || !t_LotAvailable) {
         return;
     }
-    const double money_before = m_PlayerMoney;
-    const c_LotPrices record_before = record;
-    const std::string selected_before = m_SelectedLotName;
-
+    // The payment, the raised count, the new shop and the kind it opens land together or not
+    // at all, so a crash can neither give a shop away nor take the money for nothing; a store
+    // that cannot take them, or a purchase cut short, undoes it, so the town in play matches
+    // the one on disk.
+    TownChange change(engine().prefs());
     t_LotFound = false;
     m_PlayerMoney -= record.m_LotPrice;
     m_SelectedLotName = Class_Buildings::m_Instance->m_BuildingList.at(p_Index).m_BuildingName;
@@ -84,25 +57,11 @@ void Manager_GameManager::f_BuyShops(int p_Index) {
             }
         }
     }
-    GameObject_PlayingLot& lot = *m_LotsList[picked];
-    const LotBefore before = lot_before(*this, lot, picked);
-    const std::array<bool, 6> opened_before = Manager_Achievements::m_Instance->f_Opened();
-
-    // The payment, the raised count, the new shop and the kind it opens land together or not
-    // at all, so a crash can neither give a shop away nor take the money for nothing; a store
-    // that cannot take them undoes the purchase, so the town in play matches the one on disk.
-    Prefs::Transaction together(engine().prefs());
-    lot.f_AllocateLot(static_cast<int>(picked), p_Index);
+    m_LotsList[picked]->f_AllocateLot(static_cast<int>(picked), p_Index);
     f_MoneyOnly();
     f_LotPriceOnly(p_Index);
     f_SaveLotOnly(static_cast<int>(picked));
-    if (!together.commit()) {
-        m_PlayerMoney = money_before;
-        record = record_before;
-        m_SelectedLotName = selected_before;
-        put_back(*this, lot, picked, before);
-        Manager_Achievements::m_Instance->f_PutBack(opened_before);
-    }
+    change.commit();
 }
 
 void Manager_GameManager::f_LotPriceOnly(int p_Index) {

@@ -1,16 +1,14 @@
 // Taps on a lot: selecting, merging, combining partner kinds, and demolition.
-#include <array>
 #include <string>
 #include <vector>
 
 #include "core/item_kind.h"
 #include "core/manager_achievements.h"
 #include "core/manager_gamemanager.h"
+#include "core/town_change.h"
 #include "core/town_rules.h"
 #include "lots/class_buildings.h"
 #include "lots/gameobject_playinglot.h"
-#include "lots/lot_snapshot.h"
-#include "platform/prefs.h"
 
 namespace {
 
@@ -67,73 +65,12 @@ void merge_attempt(GameObject_PlayingLot& target, int main) {
     gm.f_StateStatus(0, 0, 0, "None", false);
 }
 
-// What a tap may change, to put back when its save cannot land: the town in play must stay the
-// one the next start finds.
-struct TownBefore {
-    std::vector<std::string> names;
-    std::vector<int> levels;
-    std::vector<e_ItemToProduce> items;
-    int selected_index = 0;
-    int selected_level = 0;
-    int selecting_state = 0;
-    std::string selected_name;
-    bool max_level = false;
-    std::array<bool, 6> opened{};
-    std::vector<LotSnapshot> lots;
-};
-
-TownBefore town_before(const Manager_GameManager& gm) {
-    TownBefore before{gm.m_LotName,
-                      gm.m_LotLevels,
-                      gm.m_LotItems,
-                      gm.m_LotSelectedIndex,
-                      gm.m_LotSelectedLevel,
-                      gm.m_SelectingState,
-                      gm.m_SelectedLotName,
-                      gm.m_MaxLevel,
-                      Manager_Achievements::m_Instance->f_Opened(),
-                      {}};
-    for (const GameObject_PlayingLot* lot : gm.m_LotsList) {
-        before.lots.push_back(LotSnapshot::of(*lot));
-    }
-    return before;
-}
-
-bool town_changed(const Manager_GameManager& gm, const TownBefore& before) {
-    return gm.m_LotName != before.names || gm.m_LotLevels != before.levels ||
-           gm.m_LotItems != before.items ||
-           Manager_Achievements::m_Instance->f_Opened() != before.opened;
-}
-
-// Puts the registry, the selection and the kinds opened back, and redraws the lots the tap
-// changed from their own copies as they were.
-void put_back(Manager_GameManager& gm, const TownBefore& before) {
-    for (std::size_t i = 0; i < gm.m_LotsList.size() && i < before.lots.size(); ++i) {
-        if (gm.m_LotName.at(i) == before.names.at(i) &&
-            gm.m_LotLevels.at(i) == before.levels.at(i) &&
-            gm.m_LotItems.at(i) == before.items.at(i)) {
-            continue;
-        }
-        gm.m_LotName[i] = before.names[i];
-        gm.m_LotLevels[i] = before.levels[i];
-        gm.m_LotItems[i] = before.items[i];
-        before.lots[i].put_back(*gm.m_LotsList[i]);
-    }
-    gm.m_LotName = before.names;
-    gm.m_LotLevels = before.levels;
-    gm.m_LotItems = before.items;
-    gm.f_StateStatus(before.selected_index, before.selected_level, before.selecting_state,
-                     before.selected_name, before.max_level);
-    Manager_Achievements::m_Instance->f_PutBack(before.opened);
-}
-
 }  // namespace
 
 void GameObject_PlayingLot::f_LotSelect() {
     Manager_GameManager& gm = *Manager_GameManager::m_Instance;
-    const TownBefore before = town_before(gm);
     // The kind a merge opens lands with the town it changes, or neither does.
-    Prefs::Transaction together(engine().prefs());
+    TownChange change(engine().prefs());
     if (gm.m_SelectingState == 0) {
         const town_rules::Shop shop = registry_shop(gm, m_Index);
         // A shop merged away earlier in this frame is still drawn, but there is nothing to pick.
@@ -160,9 +97,7 @@ void GameObject_PlayingLot::f_LotSelect() {
     // One save of the whole town, after whatever the tap changed. A merge, combination or
     // demolition the store cannot take does not happen; a selection changes nothing saved.
     gm.f_SaveLotData();
-    if (!together.commit() && town_changed(gm, before)) {
-        put_back(gm, before);
-    }
+    change.commit();
 }
 
 void GameObject_PlayingLot::f_BuildingMerge(int p_MainBuilding) {

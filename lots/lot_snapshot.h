@@ -1,5 +1,5 @@
-// A lot's own copy of its shop as it stood, so that a tap or a purchase whose save cannot land
-// can put the lot back the way the next start would find it.
+// A lot's own copy of its shop as it stood, so that a change whose save cannot land can put the
+// lot back the way the next start would find it.
 #pragma once
 
 #include <string>
@@ -22,6 +22,8 @@ struct LotSnapshot {
                 lot.m_MaximumSpend, lot.m_MaxSpawnTime,        lot.m_MaxProduceTime,
                 lot.m_Shoppers,     lot.m_BuildingIndexInClass};
     }
+
+    bool operator==(const LotSnapshot&) const = default;
 
     // Puts the fields back and redraws the lot.
     void put_back(GameObject_PlayingLot& lot) const {

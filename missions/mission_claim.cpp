@@ -2,6 +2,7 @@
 #include <string>
 
 #include "core/manager_gamemanager.h"
+#include "core/town_change.h"
 #include "missions/gameobject_missionslot.h"
 #include "missions/gameobject_missionunlock.h"
 #include "missions/manager_mission.h"
@@ -17,40 +18,41 @@ void GameObject_MissionSlot::f_ClaimReward() {
     Manager_GameManager& gm = *Manager_GameManager::m_Instance;
     Manager_Mission& manager = *Manager_Mission::m_Instace;
     Prefs& prefs = engine().prefs();
+    // Goods, money, the manager's state and the order's keys land together: a crash can neither
+    // take the goods without paying nor pay twice, and a claim the store cannot take stays open.
+    TownChange change(prefs);
     // A reward the money cannot hold refuses the whole claim: the goods and the order stay.
     if (!gm.f_AddMoney(static_cast<double>(f_RewardToPay()),
                        "the reward of " + m_Missions.m_MissionName)) {
         return;
     }
-    {
-        // Goods, money, the manager's state and the order's keys land together: a crash can
-        // neither take the goods without paying nor pay twice.
-        Prefs::Transaction together(prefs);
-        manager.m_CurrentMissionTreshold -= 1;
-        manager.m_MissionSlots += 1;
-        if (manager.m_CurrentMissionTreshold <= 0) {
-            const int top = static_cast<int>(manager.m_MaxRequestPerLevel.size());
-            manager.m_MissionLevel += 1;
-            if (manager.m_MissionLevel >= top) {
-                manager.m_MissionLevel = top;
-            }
-            manager.m_CurrentMissionTreshold = manager.m_MissionTreshold;
+    manager.m_CurrentMissionTreshold -= 1;
+    manager.m_MissionSlots += 1;
+    if (manager.m_CurrentMissionTreshold <= 0) {
+        const int top = static_cast<int>(manager.m_MaxRequestPerLevel.size());
+        manager.m_MissionLevel += 1;
+        if (manager.m_MissionLevel >= top) {
+            manager.m_MissionLevel = top;
         }
-        for (std::size_t p = 0; p < m_Missions.m_Requests.size(); ++p) {
-            for (std::size_t k = 0; k < gm.m_ItemProduced.size(); ++k) {
-                if (gm.m_ItemProduced[k].m_Item == m_Missions.m_Requests[p]) {
-                    gm.m_ItemProduced[k].m_Amount -= m_Missions.m_AmountByList.at(p);
-                    gm.f_ItemProduceOnly(static_cast<int>(k));
-                }
+        manager.m_CurrentMissionTreshold = manager.m_MissionTreshold;
+    }
+    for (std::size_t p = 0; p < m_Missions.m_Requests.size(); ++p) {
+        for (std::size_t k = 0; k < gm.m_ItemProduced.size(); ++k) {
+            if (gm.m_ItemProduced[k].m_Item == m_Missions.m_Requests[p]) {
+                gm.m_ItemProduced[k].m_Amount -= m_Missions.m_AmountByList.at(p);
+                gm.f_ItemProduceOnly(static_cast<int>(k));
             }
         }
-        gm.f_MoneyOnly();
-        manager.f_RemoveMission(m_Missions.m_MissionName);
-        manager.f_SavingMissionsManager();
-        // Nothing reads a claimed order's keys again; left behind, they would pile up for ever.
-        for (const char* suffix : kMissionKeySuffixes) {
-            prefs.delete_key(m_Missions.m_MissionName + suffix);
-        }
+    }
+    gm.f_MoneyOnly();
+    manager.f_RemoveMission(m_Missions.m_MissionName);
+    manager.f_SavingMissionsManager();
+    // Nothing reads a claimed order's keys again; left behind, they would pile up for ever.
+    for (const char* suffix : kMissionKeySuffixes) {
+        prefs.delete_key(m_Missions.m_MissionName + suffix);
+    }
+    if (!change.commit()) {
+        return;
     }
     manager.m_MissionUnlockScript->f_SetPosition(manager.m_MissionSlots);
     game_object().set_active(false);

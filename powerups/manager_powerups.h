@@ -16,6 +16,8 @@ class c_BasePowerUps {
     float m_Value = 0;
     int m_MaxLevel = 0;
     float m_ValuePerLevel = 0;
+
+    bool operator==(const c_BasePowerUps&) const = default;
 };
 
 class Manager_PowerUps : public engine::ComponentBase<Manager_PowerUps> {

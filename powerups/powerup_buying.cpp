@@ -1,10 +1,10 @@
 // Power-up prices, refreshed every frame, and buying a level with the saves that land together.
 #include <array>
 #include <string>
-#include <vector>
 
 #include "core/manager_gamemanager.h"
 #include "core/number_format.h"
+#include "core/town_change.h"
 #include "lots/gameobject_playinglot.h"
 #include "platform/prefs.h"
 #include "powerups/manager_powerups.h"
@@ -19,14 +19,9 @@ constexpr std::array<const char*, 3> kBuyableNames{"Photocopy Store", "Food Stor
 // nor lose the lift; and when the store cannot take them, the level is not bought at all, so the
 // town in play never runs ahead of the one on disk.
 template <class Buy, class Save>
-void buy_and_save(Manager_PowerUps& powerups, Prefs& prefs, c_BasePowerUps& record, Buy buy,
-                  Save save, bool lifts_shops) {
+void buy_and_save(Manager_PowerUps& powerups, Prefs& prefs, Buy buy, Save save, bool lifts_shops) {
     Manager_GameManager& gm = *Manager_GameManager::m_Instance;
-    const c_BasePowerUps record_before = record;
-    const double money_before = gm.m_PlayerMoney;
-    const std::vector<int> levels_before = gm.m_LotLevels;
-
-    Prefs::Transaction together(prefs);
+    TownChange change(prefs);
     const bool bought = buy();
     // Until the first save of the records has landed, one kind's keys go with all of them:
     // without the first record's marker they would read as a damaged store.
@@ -41,11 +36,7 @@ void buy_and_save(Manager_PowerUps& powerups, Prefs& prefs, c_BasePowerUps& reco
             gm.f_SaveLotData();
         }
     }
-    if (!together.commit() && bought) {
-        record = record_before;
-        gm.m_PlayerMoney = money_before;
-        gm.m_LotLevels = levels_before;
-    }
+    change.commit();
 }
 
 }  // namespace
@@ -110,48 +101,48 @@ bool Manager_PowerUps::f_BuyingFormula(c_BasePowerUps& m_DefinePrice, float m_Ad
 void Manager_PowerUps::f_BuyMissionReward() {
     c_BasePowerUps& r = m_PowerMissionReward;
     buy_and_save(
-        *this, engine().prefs(), r, [&] { return f_BuyingFormula(r, r.m_ValuePerLevel); },
+        *this, engine().prefs(), [&] { return f_BuyingFormula(r, r.m_ValuePerLevel); },
         [this] { f_SavePowerMission(); }, false);
 }
 
 void Manager_PowerUps::f_BuyPowerDiscount(int p_Index) {
     c_BasePowerUps& r = m_PowerDiscount.at(p_Index);
     buy_and_save(
-        *this, engine().prefs(), r, [&] { return f_BuyingFormula(r, r.m_ValuePerLevel); },
+        *this, engine().prefs(), [&] { return f_BuyingFormula(r, r.m_ValuePerLevel); },
         [this] { f_SaveDiscount(); }, false);
 }
 
 void Manager_PowerUps::f_BuyBuildingLevelUp(int p_Index) {
     c_BasePowerUps& r = m_BuildingLevelUp.at(p_Index);
     buy_and_save(
-        *this, engine().prefs(), r, [&] { return f_BuyingFormula(r, r.m_ValuePerLevel, p_Index); },
+        *this, engine().prefs(), [&] { return f_BuyingFormula(r, r.m_ValuePerLevel, p_Index); },
         [this] { f_SaveBuildingLevelUp(); }, true);
 }
 
 void Manager_PowerUps::f_BuyPowerProduce() {
     c_BasePowerUps& r = m_PowerProduce;
     buy_and_save(
-        *this, engine().prefs(), r, [&] { return f_BuyingFormula(r, r.m_ValuePerLevel); },
+        *this, engine().prefs(), [&] { return f_BuyingFormula(r, r.m_ValuePerLevel); },
         [this] { f_SaveProduce(); }, false);
 }
 
 void Manager_PowerUps::f_BuyPowerSpawn() {
     c_BasePowerUps& r = m_PowerSpawn;
     buy_and_save(
-        *this, engine().prefs(), r, [&] { return f_BuyingFormula(r, r.m_ValuePerLevel); },
+        *this, engine().prefs(), [&] { return f_BuyingFormula(r, r.m_ValuePerLevel); },
         [this] { f_SaveSpawn(); }, false);
 }
 
 void Manager_PowerUps::f_BuyPowerOfflineIncome() {
     c_BasePowerUps& r = m_PowerOfflineIncome;
     buy_and_save(
-        *this, engine().prefs(), r, [&] { return f_BuyingFormula(r, r.m_ValuePerLevel); },
+        *this, engine().prefs(), [&] { return f_BuyingFormula(r, r.m_ValuePerLevel); },
         [this] { f_SaveOfflineIncome(); }, false);
 }
 
 void Manager_PowerUps::f_BuyPowerOfflineProduce() {
     c_BasePowerUps& r = m_PowerOfflineProduce;
     buy_and_save(
-        *this, engine().prefs(), r, [&] { return f_BuyingFormula(r, r.m_ValuePerLevel); },
+        *this, engine().prefs(), [&] { return f_BuyingFormula(r, r.m_ValuePerLevel); },
         [this] { f_SaveOfflineProduce(); }, false);
 }
