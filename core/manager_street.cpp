@@ -3,6 +3,7 @@
 
 #include "core/manager_gamemanager.h"
 #include "core/number_format.h"
+#include "core/town_change.h"
 #include "platform/prefs.h"
 
 Manager_Street* Manager_Street::m_Instance = nullptr;
@@ -97,15 +98,12 @@ void Manager_Street::f_BuyPerk(int p_Index) {
     if (cost > f_Balance()) {
         return;
     }
+    // Not saved, the perk is not bought, so the next start agrees with what is shown.
+    TownChange change(engine().prefs());
     perk.m_Level += 1;
     m_ReputationSpent += cost;
-    Prefs::Transaction together(engine().prefs());
     f_SaveStreet();
-    if (!together.commit()) {
-        // Not saved: the perk is not bought, so the next start agrees with what is shown.
-        perk.m_Level -= 1;
-        m_ReputationSpent -= cost;
-    }
+    change.commit();
 }
 
 void Manager_Street::f_AskMove() {

@@ -7,6 +7,7 @@
 #include "core/manager_street.h"
 #include "core/number_format.h"
 #include "core/prefs_encoding.h"
+#include "core/town_change.h"
 #include "missions/saved_mission.h"
 #include "platform/prefs.h"
 
@@ -146,7 +147,7 @@ void Manager_Street::f_FinishMove() {
     const auto head_start = static_cast<std::size_t>(e_Perk::HeadStart);
     const double opening =
         m_StartingMoney + (head_start < m_Perks.size() ? m_Perks[head_start].f_Value() : 0);
-    Prefs::Transaction together(prefs);
+    TownChange together(prefs);
     delete_street_keys(prefs, log);
     // A first lot marks the town as saved, so the restore takes the opening money from here.
     prefs.set_string("LotName0", "Lot");
@@ -159,14 +160,13 @@ void Manager_Street::f_FinishMove() {
     prefs.set_string("StreetCoinsEarned", money_text(0));
     prefs.set_string("StreetCoinsBefore", money_text(m_CoinsBefore + m_CoinsEarned));
     prefs.delete_key("StreetMovePending");
-    if (!together.commit()) {
-        log.error(
-            "StreetMovePending: the move could not be saved; the old street stays and the "
-            "move is made at the next start");
-        return;
-    }
     m_Reputation += gain;
     m_Moves += 1;
     m_CoinsBefore += m_CoinsEarned;
     m_CoinsEarned = 0;
+    if (!together.commit()) {
+        log.error(
+            "StreetMovePending: the move could not be saved; the old street stays and the "
+            "move is made at the next start");
+    }
 }

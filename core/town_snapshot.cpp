@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "core/manager_achievements.h"
+#include "core/manager_street.h"
 #include "lots/gameobject_playinglot.h"
 #include "missions/manager_mission.h"
 
@@ -57,6 +58,16 @@ TownSnapshot TownSnapshot::of_town() {
         town.mission_slots = missions->m_MissionSlots;
         town.mission_names = missions->m_MissionNames;
     }
+    if (const Manager_Street* street = Manager_Street::m_Instance) {
+        town.reputation = street->m_Reputation;
+        town.reputation_spent = street->m_ReputationSpent;
+        town.moves = street->m_Moves;
+        for (const c_Perk& perk : street->m_Perks) {
+            town.perk_levels.push_back(perk.m_Level);
+        }
+        town.coins_earned = street->m_CoinsEarned;
+        town.coins_before = street->m_CoinsBefore;
+    }
     return town;
 }
 
@@ -68,7 +79,10 @@ bool TownSnapshot::same_town(const TownSnapshot& p_Other) const {
            speed_up_second == p_Other.speed_up_second && opened == p_Other.opened &&
            powerups == p_Other.powerups && mission_level == p_Other.mission_level &&
            mission_threshold == p_Other.mission_threshold &&
-           mission_slots == p_Other.mission_slots && mission_names == p_Other.mission_names;
+           mission_slots == p_Other.mission_slots && mission_names == p_Other.mission_names &&
+           reputation == p_Other.reputation && reputation_spent == p_Other.reputation_spent &&
+           moves == p_Other.moves && perk_levels == p_Other.perk_levels &&
+           coins_earned == p_Other.coins_earned && coins_before == p_Other.coins_before;
 }
 
 void TownSnapshot::put_back() const {
@@ -106,5 +120,15 @@ void TownSnapshot::put_back() const {
         missions->m_CurrentMissionTreshold = mission_threshold;
         missions->m_MissionSlots = mission_slots;
         missions->m_MissionNames = mission_names;
+    }
+    if (Manager_Street* street = Manager_Street::m_Instance) {
+        street->m_Reputation = reputation;
+        street->m_ReputationSpent = reputation_spent;
+        street->m_Moves = moves;
+        for (std::size_t k = 0; k < street->m_Perks.size() && k < perk_levels.size(); ++k) {
+            street->m_Perks[k].m_Level = perk_levels[k];
+        }
+        street->m_CoinsEarned = coins_earned;
+        street->m_CoinsBefore = coins_before;
     }
 }

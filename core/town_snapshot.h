@@ -11,7 +11,8 @@
 #include "powerups/manager_powerups.h"
 
 // Everything a change may alter that the store keeps (the registry, money, shop records, goods,
-// kinds opened, power-up records, the mission state and orders), with what only shows it (each
+// kinds opened, power-up records, the mission state and orders, the street's reputation and
+// perks), with what only shows it (each
 // lot's own copy of its shop) and the selection the change started from. A manager the scene
 // lacks is left out.
 struct TownSnapshot {
@@ -30,6 +31,13 @@ struct TownSnapshot {
     int mission_threshold = 0;
     int mission_slots = 0;
     std::vector<std::string> mission_names;
+    // The streets moved from and the perks bought.
+    int reputation = 0;
+    int reputation_spent = 0;
+    int moves = 0;
+    std::vector<int> perk_levels;
+    double coins_earned = 0;
+    double coins_before = 0;
 
     int selected_index = 0;
     int selected_level = 0;
