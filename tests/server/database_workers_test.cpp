@@ -84,13 +84,27 @@ TEST_P(DatabaseWorkers, AWaitingDatabaseHoldsUpNoOtherRequestAndAFullQueueIsRefu
     ASSERT_FALSE(login("device-before-001").empty());
     SessionsLock lock(db_);
 
+    constexpr int kWorkers = 8;
     constexpr int kLogins = 20;
-    constexpr int kHeld = 8 + 4;
+    constexpr int kHeld = kWorkers + 4;
     std::vector<std::unique_ptr<RawConnection>> connections;
-    for (int i = 0; i < kLogins; ++i) {
-        connections.push_back(std::make_unique<RawConnection>(port()));
-        ASSERT_TRUE(connections.back()->send(login_request(i)));
+    const auto send_logins = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            connections.push_back(std::make_unique<RawConnection>(port()));
+            ASSERT_TRUE(connections.back()->send(login_request(i)));
+        }
+    };
+    // Every worker takes its login and waits on the database before the others come, however
+    // slowly the machine starts them; the limit only ends a test that would hang.
+    send_logins(0, kWorkers);
+    const std::string busy = "shopstreet_db_connections_in_use " + std::to_string(kWorkers) + "\n";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (get("/metrics").body.find(busy) == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    ASSERT_NE(get("/metrics").body.find(busy), std::string::npos);
+    send_logins(kWorkers, kLogins);
     std::mutex mutex;
     std::condition_variable answered;
     std::vector<std::string> answers(kLogins);
