@@ -37,6 +37,8 @@ void make_confirmation(engine::GameObject& panel, Manager_Street& street) {
     engine::Button& no =
         ui::labelled(confirm, "MoveNo", "Stay", "ui/button/red", 220, -500, 340, 130);
     no.on_click.add(street, [](Manager_Street& s) { s.f_CancelMove(); });
+    // Over the panel: Esc answers "Stay".
+    ui::overlay(confirm, &no);
     confirm.set_active(false);
 }
 
@@ -56,6 +58,7 @@ void make_street_panel(TownBuild& town) {
     ui::text(panel, "StreetTitle", "New Street", 0, 760, 600, 80, 60, ui::kInk);
     engine::Button& close = ui::button(panel, "StreetClose", "ui/button/red", 440, 760, 90, 90);
     close.on_click.add([&panel] { panel.set_active(false); });
+    ui::overlay(panel, &close);
     ui::image(close.game_object(), "StreetCloseIcon", "ui/icon/close", 0, 0, 56, 56);
     street.m_ReputationText = &ui::text(panel, "ReputationText", "", 0, 640, 960, 60, 34, ui::kInk,
                                         engine::TextAlign::Center, false);

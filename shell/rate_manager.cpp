@@ -69,4 +69,5 @@ void Rate_Manager::write_state(engine::StateWriter& out) const {
     out.field("m_CurrentTimeSpend", m_CurrentTimeSpend);
     out.field("m_CoinReward", m_CoinReward);
     out.field("m_GameRated", m_GameRated);
+    out.field("m_PromptShown", m_RateContainer != nullptr && m_RateContainer->active_self());
 }

@@ -145,14 +145,20 @@ Move choose_move(const TownView& view, std::mt19937_64& random) {
         m.lines += "frames 1\nstate\n";
         return m;
     };
-    if (view.rating_prompt_in < kPromptMargin) {
-        // The prompt is up or comes up within the next move: let it come, then put it off, so
-        // that no tap of a move lands on it.
+    if (view.rating_prompt_shown) {
         Move m;
-        m.lines = view.rating_prompt_in > 0 ? "seconds " + std::to_string(kPromptMargin) + "\n"
-                                            : std::string();
-        m.lines += "tap RateLater\n";
+        m.lines = "tap RateLater\n";
         m.what = "put the rating prompt off";
+        m.kind = "rate";
+        return finish(m);
+    }
+    if (view.rating_prompt_in > 0 && view.rating_prompt_in < kPromptMargin) {
+        // The prompt comes up within the next move: let it come first, so that no tap of a move
+        // lands on it. One that came due while a panel was up shows as that panel closes, at
+        // the end of the move that closed it, and the next move puts it off.
+        Move m;
+        m.lines = "seconds " + std::to_string(kPromptMargin) + "\n";
+        m.what = "wait for the rating prompt";
         m.kind = "rate";
         return finish(m);
     }

@@ -164,6 +164,7 @@ std::optional<TownView> read_town_view(const std::string& line, std::string& err
             rate != state.end() && !rate->at("m_GameRated").get<bool>()) {
             view.rating_prompt_in = rate->at("m_MinimumTimeSpend").get<double>() -
                                     rate->at("m_CurrentTimeSpend").get<double>();
+            view.rating_prompt_shown = rate->at("m_PromptShown").get<bool>();
         }
         for (const auto& [flag, open] : state.at("Manager_Achievements").items()) {
             view.opened.emplace_back(flag, open.get<bool>());

@@ -74,6 +74,8 @@ struct TownView {
     // Game seconds until the rating prompt comes up, 0 or less once it is up; it stands over the
     // street, so a tap meant for the street must wait until it is put off.
     double rating_prompt_in = 1e300;
+    // Whether the prompt stands over the town now.
+    bool rating_prompt_shown = false;
 
     int kind_of(const std::string& name) const;
     // Whether the goods cover the order; the order rows only check while the panel shows them.
