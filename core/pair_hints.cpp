@@ -51,6 +51,27 @@ std::vector<std::size_t> waiting(const std::vector<Lot>& street,
     return out;
 }
 
+// Whether every shop that kind `name` combines into already stands at its top level with no
+// partner: a shop of `name` could then only add to what already waits.
+bool feeds_only_waiting(const std::vector<Lot>& street, const std::string& name) {
+    bool combines = false;
+    for (const town_rules::Combination& c : town_rules::kCombinations) {
+        if (c.one != name && c.other != name) {
+            continue;
+        }
+        combines = true;
+        bool waits = false;
+        for (std::size_t i = 0; i < street.size(); ++i) {
+            waits =
+                waits || (street[i].name == c.result && at_top(street[i]) && !partnered(street, i));
+        }
+        if (!waits) {
+            return false;
+        }
+    }
+    return combines;
+}
+
 }  // namespace
 
 std::string buy_hint(const std::vector<Lot>& street, const std::array<std::string, 3>& kinds,
@@ -63,6 +84,9 @@ std::string buy_hint(const std::vector<Lot>& street, const std::array<std::strin
         for (const int j : partners_of(street[i].name, kinds)) {
             wanted = wanted || j == k;
         }
+    }
+    if (feeds_only_waiting(street, kind)) {
+        return "No partner";
     }
     if (wanted) {
         return "Partner!";

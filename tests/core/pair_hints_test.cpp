@@ -46,6 +46,18 @@ TEST(PairHints, TheButtonsWarnOfAShopWithNoPartnerAndNameItsPartners) {
         {"a cafe waits for a bookstore, not for a starting kind",
          {shop("Cafe", 3), shop("Grocery", 1)},
          {"", "", ""}},
+        // A photocopy store only ever makes a bookstore: with one waiting for a cafe, another
+        // would use up a food store or grocery the cafe needs.
+        {"a top bookstore waits for a cafe",
+         {shop("Bookstore", 3), shop("Photocopy Store", 2)},
+         {"No partner", "", ""}},
+        {"the photocopy store would pair a waiting food store, but only into a bookstore",
+         {shop("Bookstore", 3), shop("Food Store", 5)},
+         {"No partner", "No partner", "Partner!"}},
+        {"a bookstore below its top does not wait", {shop("Bookstore", 2)}, {"", "", ""}},
+        {"a top bookstore with a top cafe to pair",
+         {shop("Bookstore", 3), shop("Cafe", 3)},
+         {"", "", ""}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(hints(c.street), c.hints) << c.what;
