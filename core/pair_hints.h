@@ -25,7 +25,8 @@ struct Lot {
 // "Partner!" when the kind is what a waiting starting shop waits for; else nothing.
 std::string buy_hint(const std::vector<Lot>& street, const std::array<std::string, 3>& kinds,
                      int k);
-// The building guide's line: which top shop has no partner and which kinds would pair it.
+// The building guide's line: which top shop has no partner and which kinds would pair it; a
+// waiting starting shop first, else a waiting cafe or bookstore.
 std::string guide_hint(const std::vector<Lot>& street, const std::array<std::string, 3>& kinds);
 
 }  // namespace pair_hints

@@ -72,6 +72,17 @@ TEST(PairHints, TheGuideSaysWhichTopShopHasNoPartnerAndWhatPairsIt) {
     EXPECT_EQ(pair_hints::guide_hint({shop("Grocery", 5), shop("Grocery", 5)}, kKinds),
               "Your Lv. 5 Grocery has no partner: grow a Photocopy Store or a Food Store to the "
               "top level");
+    // The line that says why the photocopy button warns: the bookstore waits for a cafe.
+    EXPECT_EQ(pair_hints::guide_hint({shop("Photocopy Store", 4), shop("Bookstore", 3)}, kKinds),
+              "Your Lv. 3 Bookstore has no partner: grow a Cafe to the top level");
+    EXPECT_EQ(pair_hints::guide_hint({shop("Cafe", 3), shop("Food Store", 2)}, kKinds),
+              "Your Lv. 3 Cafe has no partner: grow a Bookstore to the top level");
+    EXPECT_EQ(pair_hints::guide_hint({shop("Cafe", 3), shop("Bookstore", 3)}, kKinds), "");
+    EXPECT_EQ(pair_hints::guide_hint({Lot{"Mall", 4, 4}}, kKinds), "");
+    // A waiting starting shop is what the buttons can mend at once, so the guide names it first.
+    EXPECT_EQ(pair_hints::guide_hint({shop("Bookstore", 3), shop("Grocery", 5)}, kKinds),
+              "Your Lv. 5 Grocery has no partner: grow a Photocopy Store or a Food Store to the "
+              "top level");
 }
 
 }  // namespace
