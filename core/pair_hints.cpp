@@ -51,6 +51,27 @@ std::vector<std::size_t> waiting(const std::vector<Lot>& street,
     return out;
 }
 
+// Whether every shop that kind `name` combines into already stands at its top level with no
+// partner: a shop of `name` could then only add to what already waits.
+bool feeds_only_waiting(const std::vector<Lot>& street, const std::string& name) {
+    bool combines = false;
+    for (const town_rules::Combination& c : town_rules::kCombinations) {
+        if (c.one != name && c.other != name) {
+            continue;
+        }
+        combines = true;
+        bool waits = false;
+        for (std::size_t i = 0; i < street.size(); ++i) {
+            waits =
+                waits || (street[i].name == c.result && at_top(street[i]) && !partnered(street, i));
+        }
+        if (!waits) {
+            return false;
+        }
+    }
+    return combines;
+}
+
 }  // namespace
 
 std::string buy_hint(const std::vector<Lot>& street, const std::array<std::string, 3>& kinds,
@@ -64,6 +85,9 @@ std::string buy_hint(const std::vector<Lot>& street, const std::array<std::strin
             wanted = wanted || j == k;
         }
     }
+    if (feeds_only_waiting(street, kind)) {
+        return "No partner";
+    }
     if (wanted) {
         return "Partner!";
     }
@@ -72,17 +96,34 @@ std::string buy_hint(const std::vector<Lot>& street, const std::array<std::strin
 
 std::string guide_hint(const std::vector<Lot>& street, const std::array<std::string, 3>& kinds) {
     const std::vector<std::size_t> lots = waiting(street, kinds);
-    if (lots.empty()) {
+    std::vector<std::string> partners;
+    std::size_t at = street.size();
+    if (!lots.empty()) {
+        at = lots.front();
+        for (const int j : partners_of(street[at].name, kinds)) {
+            partners.push_back(kinds[static_cast<std::size_t>(j)]);
+        }
+    } else {
+        // A combined shop that waits is why the buttons warn off the kinds that only feed it.
+        for (std::size_t i = 0; i < street.size() && at == street.size(); ++i) {
+            if (at_top(street[i]) && town_rules::has_partner(street[i].name) &&
+                !partnered(street, i)) {
+                at = i;
+            }
+        }
+        for (const town_rules::Combination& c : town_rules::kCombinations) {
+            if (at < street.size() && (c.one == street[at].name || c.other == street[at].name)) {
+                partners.emplace_back(c.one == street[at].name ? c.other : c.one);
+            }
+        }
+    }
+    if (at == street.size()) {
         return "";
     }
-    const Lot& lot = street[lots.front()];
+    const Lot& lot = street[at];
     std::string names;
-    const std::vector<int> partners = partners_of(lot.name, kinds);
     for (std::size_t n = 0; n < partners.size(); ++n) {
-        names += (n == 0                     ? ""
-                  : n + 1 == partners.size() ? " or a "
-                                             : ", a ") +
-                 kinds[static_cast<std::size_t>(partners[n])];
+        names += (n == 0 ? "" : n + 1 == partners.size() ? " or a " : ", a ") + partners[n];
     }
     return "Your Lv. " + std::to_string(lot.level) + " " + lot.name + " has no partner: grow a " +
            names + " to the top level";

@@ -17,13 +17,16 @@ struct Lot {
     int max_level = 0;
 };
 
-// The words on buy button k (kinds 0 to 2, named `kinds`): "No partner" when a top-level shop
-// of the kind already waits for one and no partner kind stands at its top, so the purchase can
-// only make another shop without a partner; "Partner!" when the kind is what such a shop waits
-// for; else nothing.
+// The words on buy button k (kinds 0 to 2, named `kinds`): "No partner" when the purchase can
+// only make another shop without a partner: a top-level shop of the kind already waits for one
+// and no partner kind stands at its top, or everything the kind combines into already stands
+// at its top level waiting (a photocopy store only makes bookstores, so once a top bookstore
+// waits for a cafe it would only use up the food stores and groceries the cafe needs);
+// "Partner!" when the kind is what a waiting starting shop waits for; else nothing.
 std::string buy_hint(const std::vector<Lot>& street, const std::array<std::string, 3>& kinds,
                      int k);
-// The building guide's line: which top shop has no partner and which kinds would pair it.
+// The building guide's line: which top shop has no partner and which kinds would pair it; a
+// waiting starting shop first, else a waiting cafe or bookstore.
 std::string guide_hint(const std::vector<Lot>& street, const std::array<std::string, 3>& kinds);
 
 }  // namespace pair_hints

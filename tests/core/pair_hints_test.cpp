@@ -46,6 +46,18 @@ TEST(PairHints, TheButtonsWarnOfAShopWithNoPartnerAndNameItsPartners) {
         {"a cafe waits for a bookstore, not for a starting kind",
          {shop("Cafe", 3), shop("Grocery", 1)},
          {"", "", ""}},
+        // A photocopy store only ever makes a bookstore: with one waiting for a cafe, another
+        // would use up a food store or grocery the cafe needs.
+        {"a top bookstore waits for a cafe",
+         {shop("Bookstore", 3), shop("Photocopy Store", 2)},
+         {"No partner", "", ""}},
+        {"the photocopy store would pair a waiting food store, but only into a bookstore",
+         {shop("Bookstore", 3), shop("Food Store", 5)},
+         {"No partner", "No partner", "Partner!"}},
+        {"a bookstore below its top does not wait", {shop("Bookstore", 2)}, {"", "", ""}},
+        {"a top bookstore with a top cafe to pair",
+         {shop("Bookstore", 3), shop("Cafe", 3)},
+         {"", "", ""}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(hints(c.street), c.hints) << c.what;
@@ -58,6 +70,17 @@ TEST(PairHints, TheGuideSaysWhichTopShopHasNoPartnerAndWhatPairsIt) {
               "Your Lv. 5 Photocopy Store has no partner: grow a Food Store or a Grocery to the "
               "top level");
     EXPECT_EQ(pair_hints::guide_hint({shop("Grocery", 5), shop("Grocery", 5)}, kKinds),
+              "Your Lv. 5 Grocery has no partner: grow a Photocopy Store or a Food Store to the "
+              "top level");
+    // The line that says why the photocopy button warns: the bookstore waits for a cafe.
+    EXPECT_EQ(pair_hints::guide_hint({shop("Photocopy Store", 4), shop("Bookstore", 3)}, kKinds),
+              "Your Lv. 3 Bookstore has no partner: grow a Cafe to the top level");
+    EXPECT_EQ(pair_hints::guide_hint({shop("Cafe", 3), shop("Food Store", 2)}, kKinds),
+              "Your Lv. 3 Cafe has no partner: grow a Bookstore to the top level");
+    EXPECT_EQ(pair_hints::guide_hint({shop("Cafe", 3), shop("Bookstore", 3)}, kKinds), "");
+    EXPECT_EQ(pair_hints::guide_hint({Lot{"Mall", 4, 4}}, kKinds), "");
+    // A waiting starting shop is what the buttons can mend at once, so the guide names it first.
+    EXPECT_EQ(pair_hints::guide_hint({shop("Bookstore", 3), shop("Grocery", 5)}, kKinds),
               "Your Lv. 5 Grocery has no partner: grow a Photocopy Store or a Food Store to the "
               "top level");
 }
