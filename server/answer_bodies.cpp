@@ -12,16 +12,6 @@ namespace {
 
 using nlohmann::json;
 
-// "2024-05-02T14:03:27Z".
-std::string utc_timestamp(int64_t seconds) {
-    const std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm utc{};
-    gmtime_r(&t, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
-}
-
 // A string as JSON; names of plain ASCII, nearly all of them, are copied as they are.
 void append_json_string(std::string& out, const std::string& text) {
     const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
@@ -37,6 +27,15 @@ void append_json_string(std::string& out, const std::string& text) {
 }
 
 }  // namespace
+
+std::string utc_timestamp(int64_t seconds) {
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
 
 std::string json_body(const nlohmann::json& value) {
     return value.dump(-1, ' ', false, json::error_handler_t::replace);

@@ -14,6 +14,9 @@ namespace server {
 // A JSON value as an answer's body, on one line; bytes that are not UTF-8 are replaced.
 std::string json_body(const nlohmann::json& value);
 
+// A time as the answers write it: "2024-05-02T14:03:27Z".
+std::string utc_timestamp(int64_t seconds);
+
 // A player id as clients see it: 16 uppercase hex digits.
 std::string format_player_id(int64_t player_id);
 
