@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "server/answer_bodies.h"
 #include "server/leaderboard_page.h"
 #include "server/tickets.h"
 #include "server/time_of_day.h"
@@ -43,12 +44,8 @@ Refusal invalid(std::string message) {
     return {400, "InvalidParameter", std::move(message)};
 }
 
-std::string dump(const json& value) {
-    return value.dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
 ApiReply ok(const json& body) {
-    return ApiReply{200, "application/json", dump(body), 0};
+    return ApiReply{200, "application/json", json_body(body), 0};
 }
 
 json parse_object(std::string_view body) {
@@ -110,77 +107,11 @@ int64_t unix_seconds(std::chrono::system_clock::time_point t) {
     return std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
 }
 
-// "2024-05-02T14:03:27Z".
-std::string utc_timestamp(int64_t seconds) {
-    const std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm utc{};
-    gmtime_r(&t, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
-}
-
 bool equals_ignoring_case(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
            });
-}
-
-// A string as JSON; names of plain ASCII, nearly all of them, are copied as they are.
-void append_json_string(std::string& out, const std::string& text) {
-    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
-        return c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
-    });
-    if (plain) {
-        out += '"';
-        out += text;
-        out += '"';
-    } else {
-        out += dump(json(text));
-    }
-}
-
-// The page of a leaderboard, written straight out: it is the reply sent most often.
-std::string leaderboard_body(int64_t start, const std::vector<LeaderboardRow>& rows) {
-    std::string out;
-    out.reserve(32 + rows.size() * 96);
-    out += "{\"entries\":[";
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        out += i == 0 ? "{\"display_name\":" : ",{\"display_name\":";
-        if (rows[i].display_name) {
-            append_json_string(out, *rows[i].display_name);
-        } else {
-            out += "null";
-        }
-        out += ",\"player_id\":\"";
-        out += format_player_id(rows[i].player_id);
-        out += "\",\"position\":";
-        out += std::to_string(start + static_cast<int64_t>(i));
-        out += ",\"value\":";
-        out += std::to_string(rows[i].value);
-        out += '}';
-    }
-    out += "]}";
-    return out;
-}
-
-// The answer to a login, written straight out: every login waits for it on one thread, and its
-// fields are hex digits, a boolean and a timestamp, none of which needs escaping.
-std::string login_body(const std::string& ticket, int64_t player_id, bool newly_created,
-                       int64_t expires_at) {
-    std::string out;
-    out.reserve(160);
-    out += "{\"expires_at\":\"";
-    out += utc_timestamp(expires_at);
-    out += "\",\"newly_created\":";
-    out += newly_created ? "true" : "false";
-    out += ",\"player_id\":\"";
-    out += format_player_id(player_id);
-    out += "\",\"session_ticket\":\"";
-    out += ticket;
-    out += "\"}";
-    return out;
 }
 
 std::string declared_names(const std::vector<DeclaredStatistic>& declared) {
@@ -192,16 +123,6 @@ std::string declared_names(const std::vector<DeclaredStatistic>& declared) {
 }
 
 }  // namespace
-
-std::string format_player_id(int64_t player_id) {
-    constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text(16, '0');
-    auto id = static_cast<uint64_t>(player_id);
-    for (std::size_t i = text.size(); i-- > 0; id >>= 4) {
-        text[i] = kDigits[id & 0x0f];
-    }
-    return text;
-}
 
 Api::Api(ServerStore& store, const ServerOptions& options)
     : store_(store),

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "server/answer_bodies.h"
 #include "server/cloud_saves.h"
 #include "server/rate_limiter.h"
 #include "server/reply.h"
@@ -78,8 +79,5 @@ class Api {
     NameRules names_;
     CloudSaves cloud_saves_;
 };
-
-// A player id as clients see it: 16 uppercase hex digits.
-std::string format_player_id(int64_t player_id);
 
 }  // namespace server

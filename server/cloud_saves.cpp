@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/save_json.h"
+#include "server/answer_bodies.h"
 #include "server/api.h"
 #include "server/tickets.h"
 #include "server/transfer_codes.h"
@@ -36,16 +37,6 @@ struct Refused {
     Refused refused{Api::error(status, code, message)};
     refused.reply.retry_after = retry_after;
     throw refused;
-}
-
-// "2024-05-02T14:03:27Z".
-std::string utc_timestamp(int64_t seconds) {
-    const std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm utc{};
-    gmtime_r(&t, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
 }
 
 // "Sun, 03 Jan 2027 09:15:00 GMT", as HTTP dates are written.

@@ -78,6 +78,8 @@ class SqliteServerStore : public ServerStore {
     static void add_sessions(Writer& writer, std::vector<PendingLogin>& batch);
     void log_in_until_stopped();
     void answer_until_stopped();
+    // Hands the log's copying to the checkpointer, or to the writer once the log is long.
+    void watch_log();
     void checkpoint_until_stopped();
 
     std::string path_;
