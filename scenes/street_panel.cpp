@@ -44,9 +44,11 @@ void make_confirmation(engine::GameObject& panel, Manager_Street& street) {
 
 }  // namespace
 
+// In the top bar beside the speed-up, so that nothing of the street lies under it.
 void make_street_button(TownBuild& town) {
-    town.street_button =
-        &ui::labelled(*town.canvas, "StreetButton", "Street", "ui/button", 330, 590, 120, 80);
+    engine::GameObject* bar = town.canvas->find_child("TopBar");
+    town.street_button = &ui::labelled(bar ? *bar : *town.canvas, "StreetButton", "Street",
+                                       "ui/button", 250, 80, 130, 76);
 }
 
 void make_street_panel(TownBuild& town) {

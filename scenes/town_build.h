@@ -84,7 +84,7 @@ void make_tutorial(TownBuild& town);
 void make_menu_panel(TownBuild& town);
 // The rating prompt, shut until enough play has passed.
 void make_rate_panel(TownBuild& town);
-// The corner button that opens the street panel, under every panel.
+// The top bar's button that opens the street panel, under every panel.
 void make_street_button(TownBuild& town);
 // The street panel with the reputation, the perk rows and the move's confirmation, shut at start.
 void make_street_panel(TownBuild& town);

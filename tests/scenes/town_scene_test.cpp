@@ -123,7 +123,7 @@ TEST(TownScene, NoControlStandsOverAnyLot) {
     Town town;
     town.engine.step(1 / 60.f);
     std::vector<const engine::GameObject*> controls;
-    for (const char* bar : {"TopBar", "BottomBar", "MenuButton", "ShareButton"}) {
+    for (const char* bar : {"TopBar", "BottomBar", "MenuButton", "ShareButton", "StreetButton"}) {
         controls_in(town.must(bar), controls);
     }
     const engine::GameObject& lots = town.must("Lots");
