@@ -1,12 +1,11 @@
 // Reads the command line and works out the data directory.
 #include "app/settings.h"
 
-#include <CLI/CLI.hpp>
-#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <system_error>
 
+#include "server/command_words.h"
 #include "server/time_of_day.h"
 
 namespace {
@@ -69,27 +68,6 @@ bool is_server_url(const std::string& url) {
         }
     }
     return rest.find_first_of(" \t\r\n") == std::string::npos;
-}
-
-// Reads the arguments into `app`; an option without its value or one the game does not know is
-// refused with the reason.
-bool parse_arguments(CLI::App& app, const std::vector<std::string>& args, std::string& error) {
-    std::vector<std::string> reversed(args.rbegin(), args.rend());
-    try {
-        app.parse(reversed);
-    } catch (const CLI::ArgumentMismatch& e) {
-        const std::string what = e.what();
-        error = what.substr(0, what.find(':')) + " needs a value";
-        return false;
-    } catch (const CLI::ParseError& e) {
-        error = e.what();
-        return false;
-    }
-    if (!app.remaining().empty()) {
-        error = "unknown option " + app.remaining().front();
-        return false;
-    }
-    return true;
 }
 
 // Checks the value of an option that wants a particular kind and keeps it; returns why it is
@@ -191,7 +169,7 @@ std::optional<Settings> parse_settings(const std::vector<std::string>& args, std
     const CLI::Option* restore = app.add_option("--restore-backup", s.save_file)->expected(0, 1);
     const CLI::Option* export_save = app.add_option("--export-save");
     const CLI::Option* import_save = app.add_option("--import-save");
-    const CLI::Option* data_dir = app.add_option("--data-dir", s.data_dir);
+    app.add_option("--data-dir", s.data_dir);
     app.add_flag("--headless", s.headless);
     app.add_flag("--offline", s.offline);
     app.add_flag("--interactive", s.interactive);
@@ -211,7 +189,13 @@ std::optional<Settings> parse_settings(const std::vector<std::string>& args, std
                                 "--frame-seconds", "--settle-seconds"}) {
         app.add_option(checked);
     }
-    if (!parse_arguments(app, args, error)) {
+    const command_words::Read read = command_words::read(app, args);
+    if (!read.ok) {
+        error = read.lacking.empty() ? read.error : read.lacking + " needs a value";
+        return std::nullopt;
+    }
+    if (!app.remaining().empty()) {
+        error = "unknown option " + app.remaining().front();
         return std::nullopt;
     }
     if (restore->count() + export_save->count() + import_save->count() > 1) {
@@ -220,19 +204,13 @@ std::optional<Settings> parse_settings(const std::vector<std::string>& args, std
     }
     // Options other than --data-dir, which the save commands do not go with.
     std::string other_option;
-    std::vector<const CLI::Option*> seen;
-    for (const CLI::Option* option : app.parse_order()) {
-        if (std::find(seen.begin(), seen.end(), option) != seen.end()) {
-            continue;
+    for (const command_words::Given& given : command_words::in_order(app)) {
+        const bool alone = given.option == "--restore-backup" || given.option == "--export-save" ||
+                           given.option == "--import-save" || given.option == "--data-dir";
+        if (!alone && other_option.empty()) {
+            other_option = given.option;
         }
-        seen.push_back(option);
-        const std::string name = option->get_name();
-        if (option != restore && option != export_save && option != import_save &&
-            option != data_dir && other_option.empty()) {
-            other_option = name;
-        }
-        const std::string value = option->results().empty() ? "" : option->results().back();
-        error = take_value(name, value, s);
+        error = take_value(given.option, given.value, s);
         if (!error.empty()) {
             return std::nullopt;
         }

@@ -2,14 +2,13 @@
 // --log-json, the limits per address, player and session, and --trusted-proxy.
 #include "server/command_line.h"
 
-#include <CLI/CLI.hpp>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <string_view>
-#include <utility>
 #include <vector>
 
+#include "server/command_words.h"
 #include "server/time_of_day.h"
 
 namespace server {
@@ -163,38 +162,20 @@ std::variant<ServerCommand, std::string> parse_command_line(int argc, const char
             listen = option;
         }
     }
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ArgumentMismatch& e) {
-        // --help before an option without its value still asks for the help.
-        if (help->count() > 0) {
-            command.help = true;
-            return command;
-        }
-        const std::string what = e.what();
-        return what.substr(0, what.find(':')) + " needs a value";
-    } catch (const CLI::ParseError& e) {
-        return std::string(e.what());
-    }
-    if (command.help) {
+    const command_words::Read read = command_words::read(app, {argv + 1, argv + argc});
+    // --help before an option without its value still asks for the help.
+    if (help->count() > 0) {
+        command.help = true;
         return command;
+    }
+    if (!read.ok) {
+        return read.lacking.empty() ? read.error : read.lacking + " needs a value";
     }
     if (!app.remaining().empty()) {
         return "unknown argument " + app.remaining().front();
     }
-    // The values are checked in the order they were given, so the first wrong one is named.
-    std::vector<std::pair<const CLI::Option*, std::size_t>> taken;
-    for (const CLI::Option* option : app.parse_order()) {
-        std::size_t seen = 0;
-        for (const auto& [earlier, index] : taken) {
-            seen += earlier == option ? 1 : 0;
-        }
-        taken.emplace_back(option, seen);
-        if (option->get_expected_min() == 0 || seen >= option->results().size()) {
-            continue;
-        }
-        const std::string problem =
-            take_value(option->get_name(), option->results()[seen], command);
+    for (const command_words::Given& given : command_words::in_order(app)) {
+        const std::string problem = take_value(given.option, given.value, command);
         if (!problem.empty()) {
             return problem;
         }

@@ -31,6 +31,7 @@ TEST(GameCommandLine, RefusesEachBadValueWithItsOwnReason) {
         // The first wrong value given is the one named.
         {{"--size", "1x1", "--seed", "x"}, "--size wants"},
         {{"--seed", "x", "--size", "1x1"}, "--seed wants"},
+        {{"--seed", "x", "--seed", "1"}, "--seed wants a whole number, not x"},
         {{"--export-save", "a", "--import-save", "b"}, "only one of --restore-backup"},
         {{"--restore-backup", "--seed", "2"}, "go alone, with --data-dir at most, not with --seed"},
     };

@@ -1,9 +1,9 @@
 // Reads the bot's options, each with the values it allows.
 #include "tools/bot/bot_command_line.h"
 
-#include <CLI/CLI.hpp>
-#include <algorithm>
 #include <sstream>
+
+#include "server/command_words.h"
 
 namespace {
 
@@ -82,29 +82,18 @@ bool parse_bot_command_line(const std::vector<std::string>& args, BotOptions& o,
         // Each time an option is given takes one value, and each value is checked.
         app.add_option(flag)->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     }
-    std::vector<std::string> reversed(args.rbegin(), args.rend());
-    try {
-        app.parse(reversed);
-    } catch (const CLI::ArgumentMismatch& e) {
-        const std::string what = e.what();
-        error = what.substr(0, what.find(':')) + " wants a value";
-        return false;
-    } catch (const CLI::ParseError& e) {
-        error = e.what();
+    const command_words::Read read = command_words::read(app, args);
+    if (!read.ok) {
+        error = read.lacking.empty() ? read.error : read.lacking + " wants a value";
         return false;
     }
     if (!app.remaining().empty()) {
         error = "unknown option " + app.remaining().front();
         return false;
     }
-    // The values in the order they were given, so the first wrong one is named.
-    std::vector<const CLI::Option*> taken;
-    for (const CLI::Option* option : app.parse_order()) {
-        const auto seen = static_cast<std::size_t>(std::count(taken.begin(), taken.end(), option));
-        taken.push_back(option);
-        const std::string& value = option->results().at(seen);
-        if (!take_value(option->get_name(), value, o)) {
-            error = option->get_name() + ": " + value + " is not an allowed value";
+    for (const command_words::Given& given : command_words::in_order(app)) {
+        if (!take_value(given.option, given.value, o)) {
+            error = given.option + ": " + given.value + " is not an allowed value";
             return false;
         }
     }

@@ -1,9 +1,9 @@
 // Reads --kills, --seed, --game, --data-dir, --life-ms and --verbose for the kill storm.
 #include "tools/soak/command_line.h"
 
-#include <CLI/CLI.hpp>
-#include <algorithm>
 #include <cstdint>
+
+#include "server/command_words.h"
 
 namespace soak {
 
@@ -63,22 +63,13 @@ CommandLine parse_command_line(const std::vector<std::string>& args, StormOption
         // Each time an option is given takes one value, and each value is checked.
         app.add_option(flag)->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     }
-    std::vector<std::string> reversed(args.rbegin(), args.rend());
-    try {
-        app.parse(reversed);
-    } catch (const CLI::ArgumentMismatch& e) {
-        if (help->count() > 0) {
-            return CommandLine::Help;
-        }
-        const std::string what = e.what();
-        error = what.substr(0, what.find(':')) + " needs a value";
-        return CommandLine::Refused;
-    } catch (const CLI::ParseError& e) {
-        error = e.what();
-        return CommandLine::Refused;
-    }
+    const command_words::Read read = command_words::read(app, args);
     if (help->count() > 0) {
         return CommandLine::Help;
+    }
+    if (!read.ok) {
+        error = read.lacking.empty() ? read.error : read.lacking + " needs a value";
+        return CommandLine::Refused;
     }
     if (!app.remaining().empty()) {
         error = "bad option";
@@ -87,17 +78,9 @@ CommandLine parse_command_line(const std::vector<std::string>& args, StormOption
         }
         return CommandLine::Refused;
     }
-    // The values in the order they were given, so the first wrong one is named.
-    std::vector<const CLI::Option*> taken;
-    for (const CLI::Option* option : app.parse_order()) {
-        const auto seen = static_cast<std::size_t>(std::count(taken.begin(), taken.end(), option));
-        taken.push_back(option);
-        if (option->get_expected_min() == 0 || seen >= option->results().size()) {
-            continue;
-        }
-        const std::string& value = option->results()[seen];
-        if (!take_value(option->get_name(), value, options)) {
-            error = "bad option " + option->get_name() + " " + value;
+    for (const command_words::Given& given : command_words::in_order(app)) {
+        if (given.option != "--verbose" && !take_value(given.option, given.value, options)) {
+            error = "bad option " + given.option + " " + given.value;
             return CommandLine::Refused;
         }
     }
