@@ -28,13 +28,16 @@
 #include <thread>
 #include <vector>
 
-#include "bench/server_process.h"
 #include "server/game_server.h"
 #include "server/pg_store.h"
 #include "server/sqlite_store.h"
 #include "server/tickets.h"
 #include "server/validation.h"
+#include "tests/server/server_process.h"
 #include "tests/server/throwaway_postgres.h"
+
+using server_test::ServerProcess;
+using server_test::unlimited_server_options;
 
 namespace {
 
