@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "server/command_words.h"
 #include "server/time_of_day.h"
 
 namespace {
@@ -69,6 +70,52 @@ bool is_server_url(const std::string& url) {
     return rest.find_first_of(" \t\r\n") == std::string::npos;
 }
 
+// Checks the value of an option that wants a particular kind and keeps it; returns why it is
+// refused, or nothing.
+std::string take_value(const std::string& name, const std::string& v, Settings& s) {
+    if (name == "--export-save" || name == "--import-save") {
+        s.save_command =
+            name == "--export-save" ? SaveCommand::ExportSave : SaveCommand::ImportSave;
+        s.save_file = v;
+        return v.empty() ? name + " wants a file" : "";
+    }
+    if (name == "--ads-fail") {
+        uint64_t fails = 0;
+        if (!read_number(v, fails) || fails > 1000000) {
+            return "--ads-fail wants a whole number from 0 to 1000000, not " + v;
+        }
+        s.ads_fail = static_cast<int>(fails);
+    } else if (name == "--service-time") {
+        s.service_time = server::parse_service_time(v, std::chrono::system_clock::now());
+        if (!s.service_time) {
+            return "--service-time wants HH:MM:SS or YYYY-MM-DDTHH:MM:SSZ, not " + v;
+        }
+    } else if (name == "--title-id") {
+        if (v.empty()) {
+            return "--title-id wants a name";
+        }
+        s.title_id = v;
+    } else if (name == "--size") {
+        if (!read_size(v, s.screenshot_width, s.screenshot_height)) {
+            return "--size wants WxH between 16 and 8192, not " + v;
+        }
+    } else if (name == "--seed") {
+        if (!read_number(v, s.seed)) {
+            return "--seed wants a whole number, not " + v;
+        }
+    } else if (name == "--frame-seconds") {
+        if (!read_number(v, s.frame_seconds) || !(s.frame_seconds > 0) || s.frame_seconds > 10) {
+            return "--frame-seconds wants a number above 0 and at most 10, not " + v;
+        }
+    } else if (name == "--settle-seconds") {
+        if (!read_number(v, s.settle_seconds) || !(s.settle_seconds > 0) ||
+            s.settle_seconds > 3600) {
+            return "--settle-seconds wants a number above 0 and at most 3600, not " + v;
+        }
+    }
+    return "";
+}
+
 }  // namespace
 
 std::string usage_text() {
@@ -113,159 +160,63 @@ std::string usage_text() {
 
 std::optional<Settings> parse_settings(const std::vector<std::string>& args, std::string& error) {
     Settings s;
+    CLI::App app;
+    app.set_help_flag();
+    app.allow_extras();
+    // An option given twice keeps its last value.
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    // The backup's file is optional; an option after it is not a file.
+    const CLI::Option* restore = app.add_option("--restore-backup", s.save_file)->expected(0, 1);
+    const CLI::Option* export_save = app.add_option("--export-save");
+    const CLI::Option* import_save = app.add_option("--import-save");
+    app.add_option("--data-dir", s.data_dir);
+    app.add_flag("--headless", s.headless);
+    app.add_flag("--offline", s.offline);
+    app.add_flag("--interactive", s.interactive);
+    app.add_flag("--cheats", s.cheats);
+    app.add_flag("--verbose", s.verbose);
+    app.add_flag("--fps", s.show_fps);
+    app.add_flag("--no-ads", s.no_ads);
+    app.add_option("--script", s.script);
+    app.add_option("--screenshot", s.screenshot);
+    app.add_option("--data-root", s.data_root);
+    app.add_option("--server", s.server);
+    app.add_option("--privacy-url", s.privacy_url);
+    app.add_option("--store-host", s.store_host);
+    app.add_option("--store-app-id", s.store_app_id);
+    app.add_option("--start-scene", s.start_scene);
+    for (const char* checked : {"--ads-fail", "--service-time", "--title-id", "--size", "--seed",
+                                "--frame-seconds", "--settle-seconds"}) {
+        app.add_option(checked);
+    }
+    const command_words::Read read = command_words::read(app, args);
+    if (!read.ok) {
+        error = read.lacking.empty() ? read.error : read.lacking + " needs a value";
+        return std::nullopt;
+    }
+    if (!app.remaining().empty()) {
+        error = "unknown option " + app.remaining().front();
+        return std::nullopt;
+    }
+    if (restore->count() + export_save->count() + import_save->count() > 1) {
+        error = "only one of --restore-backup, --export-save and --import-save at a time";
+        return std::nullopt;
+    }
     // Options other than --data-dir, which the save commands do not go with.
     std::string other_option;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool save_command =
-            a == "--restore-backup" || a == "--export-save" || a == "--import-save";
-        if (save_command && s.save_command != SaveCommand::None) {
-            error = "only one of --restore-backup, --export-save and --import-save at a time";
+    for (const command_words::Given& given : command_words::in_order(app)) {
+        const bool alone = given.option == "--restore-backup" || given.option == "--export-save" ||
+                           given.option == "--import-save" || given.option == "--data-dir";
+        if (!alone && other_option.empty()) {
+            other_option = given.option;
+        }
+        error = take_value(given.option, given.value, s);
+        if (!error.empty()) {
             return std::nullopt;
         }
-        if (!save_command && a != "--data-dir" && other_option.empty()) {
-            other_option = a;
-        }
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
-                error = a + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--restore-backup") {
-            s.save_command = SaveCommand::RestoreBackup;
-            // The file is optional; an option after it is not a file.
-            if (i + 1 < args.size() && !args[i + 1].starts_with("--")) {
-                s.save_file = args[++i];
-            }
-        } else if (a == "--export-save" || a == "--import-save") {
-            s.save_command =
-                a == "--export-save" ? SaveCommand::ExportSave : SaveCommand::ImportSave;
-            if (!value(s.save_file)) {
-                return std::nullopt;
-            }
-            if (s.save_file.empty()) {
-                error = a + " wants a file";
-                return std::nullopt;
-            }
-        } else if (a == "--headless") {
-            s.headless = true;
-        } else if (a == "--offline") {
-            s.offline = true;
-        } else if (a == "--interactive") {
-            s.interactive = true;
-        } else if (a == "--cheats") {
-            s.cheats = true;
-        } else if (a == "--verbose") {
-            s.verbose = true;
-        } else if (a == "--fps") {
-            s.show_fps = true;
-        } else if (a == "--no-ads") {
-            s.no_ads = true;
-        } else if (a == "--ads-fail") {
-            if (!value(v)) {
-                return std::nullopt;
-            }
-            uint64_t fails = 0;
-            if (!read_number(v, fails) || fails > 1000000) {
-                error = "--ads-fail wants a whole number from 0 to 1000000, not " + v;
-                return std::nullopt;
-            }
-            s.ads_fail = static_cast<int>(fails);
-        } else if (a == "--script") {
-            if (!value(s.script)) {
-                return std::nullopt;
-            }
-        } else if (a == "--screenshot") {
-            if (!value(s.screenshot)) {
-                return std::nullopt;
-            }
-        } else if (a == "--data-dir") {
-            if (!value(s.data_dir)) {
-                return std::nullopt;
-            }
-        } else if (a == "--data-root") {
-            if (!value(s.data_root)) {
-                return std::nullopt;
-            }
-        } else if (a == "--server") {
-            if (!value(s.server)) {
-                return std::nullopt;
-            }
-        } else if (a == "--service-time") {
-            if (!value(v)) {
-                return std::nullopt;
-            }
-            s.service_time = server::parse_service_time(v, std::chrono::system_clock::now());
-            if (!s.service_time) {
-                error = "--service-time wants HH:MM:SS or YYYY-MM-DDTHH:MM:SSZ, not " + v;
-                return std::nullopt;
-            }
-        } else if (a == "--title-id") {
-            if (!value(s.title_id)) {
-                return std::nullopt;
-            }
-            if (s.title_id.empty()) {
-                error = "--title-id wants a name";
-                return std::nullopt;
-            }
-        } else if (a == "--privacy-url") {
-            if (!value(s.privacy_url)) {
-                return std::nullopt;
-            }
-        } else if (a == "--store-host") {
-            if (!value(s.store_host)) {
-                return std::nullopt;
-            }
-        } else if (a == "--store-app-id") {
-            if (!value(s.store_app_id)) {
-                return std::nullopt;
-            }
-        } else if (a == "--start-scene") {
-            if (!value(s.start_scene)) {
-                return std::nullopt;
-            }
-        } else if (a == "--size") {
-            if (!value(v)) {
-                return std::nullopt;
-            }
-            if (!read_size(v, s.screenshot_width, s.screenshot_height)) {
-                error = "--size wants WxH between 16 and 8192, not " + v;
-                return std::nullopt;
-            }
-        } else if (a == "--seed") {
-            if (!value(v)) {
-                return std::nullopt;
-            }
-            if (!read_number(v, s.seed)) {
-                error = "--seed wants a whole number, not " + v;
-                return std::nullopt;
-            }
-        } else if (a == "--frame-seconds") {
-            if (!value(v)) {
-                return std::nullopt;
-            }
-            if (!read_number(v, s.frame_seconds) || !(s.frame_seconds > 0) ||
-                s.frame_seconds > 10) {
-                error = "--frame-seconds wants a number above 0 and at most 10, not " + v;
-                return std::nullopt;
-            }
-        } else if (a == "--settle-seconds") {
-            if (!value(v)) {
-                return std::nullopt;
-            }
-            if (!read_number(v, s.settle_seconds) || !(s.settle_seconds > 0) ||
-                s.settle_seconds > 3600) {
-                error = "--settle-seconds wants a number above 0 and at most 3600, not " + v;
-                return std::nullopt;
-            }
-        } else {
-            error = "unknown option " + a;
-            return std::nullopt;
-        }
+    }
+    if (restore->count() > 0) {
+        s.save_command = SaveCommand::RestoreBackup;
     }
     if (s.save_command != SaveCommand::None && !other_option.empty()) {
         error =

@@ -28,13 +28,17 @@
 #include <thread>
 #include <vector>
 
-#include "bench/server_process.h"
+#include "bench/bench_players.h"
 #include "server/game_server.h"
 #include "server/pg_store.h"
 #include "server/sqlite_store.h"
 #include "server/tickets.h"
 #include "server/validation.h"
+#include "tests/server/server_process.h"
 #include "tests/server/throwaway_postgres.h"
+
+using server_test::ServerProcess;
+using server_test::unlimited_server_options;
 
 namespace {
 
@@ -57,12 +61,6 @@ constexpr int kArrivalThreads = 8;
 // Threads that drive the loaded clients' connections.
 constexpr int kClientThreads = 4;
 
-std::string custom_id(std::size_t player) {
-    char text[32];
-    std::snprintf(text, sizeof text, "bench-device-%07zu", player);
-    return text;
-}
-
 // Writes the players straight into the database, each with a name and a town rank, in a child
 // process: the import's page cache stays out of this process, which the servers are forked from
 // and whose memory they would otherwise count as their own.
@@ -77,47 +75,8 @@ void seed(const std::string& path) {
         }
         return;
     }
-    server::SqliteServerStore store(path);
-    const server::NameRules names;
-    std::mt19937 random(7);
-    std::uniform_int_distribution<int> rank(0, 5000);
-    store.import_players(players_seeded, [&](std::size_t i) {
-        server::ImportedPlayer player;
-        player.custom_id = server::sha256(custom_id(i));
-        char name[32];
-        std::snprintf(name, sizeof name, "Player %07zu", i);
-        player.display_name = name;
-        player.name_key = names.key(name);
-        player.statistics.push_back({"TownRank", rank(random)});
-        return player;
-    });
+    bench_players::seed_sqlite(path, players_seeded);
     std::_Exit(0);
-}
-
-// The same players in a database of a throwaway PostgreSQL, by one INSERT ... SELECT with the
-// same custom ids; its conninfo.
-std::string seed_postgres() {
-    auto& cluster = server_test::ThrowawayPostgres::shared();
-    if (!cluster.problem().empty()) {
-        std::fprintf(stderr, "no PostgreSQL: %s\n", cluster.problem().c_str());
-        std::exit(1);
-    }
-    const std::string name = cluster.new_database();
-    const std::string conninfo = cluster.conninfo(name);
-    server::PgServerStore{conninfo, 1};
-    const std::string last = std::to_string(players_seeded - 1);
-    const bool seeded = cluster.run_sql(
-        "INSERT INTO accounts(custom_id_hash, display_name, name_key, created_at) SELECT "
-        "sha256(convert_to('bench-device-' || lpad(i::text, 7, '0'), 'UTF8')), 'Player ' || "
-        "lpad(i::text, 7, '0'), 'player ' || lpad(i::text, 7, '0'), 0 FROM "
-        "generate_series(0, " +
-            last + ") i; ANALYZE",
-        name);
-    if (!seeded) {
-        std::fprintf(stderr, "seeding PostgreSQL failed\n");
-        std::exit(1);
-    }
-    return conninfo;
 }
 
 // One kept-alive HTTP/1.1 connection, one request at a time; it reconnects when the server
@@ -208,7 +167,7 @@ class Connection {
 std::string login_request(std::size_t player) {
     const std::string body = nlohmann::json{
         {"title_id", "shopstreet"},
-        {"custom_id", custom_id(player)},
+        {"custom_id", bench_players::custom_id(player)},
         {"create_account", true}}.dump();
     return "POST /api/v1/login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
            "Content-Length: " +
@@ -441,7 +400,7 @@ void busy_clients(benchmark::State& state, const ServerProcess& server, Load loa
 // Logins of kPostgresLogins connections at once on a server on PostgreSQL, while kTimeReaders
 // players ask for the time of day, which needs no database and must not wait for it.
 void postgres_logins(benchmark::State& state) {
-    static const std::string conninfo = seed_postgres();
+    static const std::string conninfo = bench_players::seed_postgres(players_seeded, false);
     server::ServerOptions options = unlimited_server_options(conninfo);
     options.log = [](std::string_view) {};
     const ServerProcess server(options);

@@ -20,12 +20,16 @@
 #include <thread>
 #include <vector>
 
-#include "bench/server_process.h"
+#include "bench/bench_players.h"
 #include "server/game_server.h"
 #include "server/pg_store.h"
 #include "server/sqlite_store.h"
 #include "server/tickets.h"
+#include "tests/server/server_process.h"
 #include "tests/server/throwaway_postgres.h"
+
+using server_test::ServerProcess;
+using server_test::unlimited_server_options;
 
 namespace {
 
@@ -37,12 +41,6 @@ constexpr auto kRunTime = std::chrono::seconds(3);
 constexpr int kClients = 48;
 // Each server process stands in for a small machine of its own.
 constexpr int kThreadsPerServer = 4;
-
-std::string custom_id(std::size_t player) {
-    char text[32];
-    std::snprintf(text, sizeof text, "bench-device-%07zu", player);
-    return text;
-}
 
 // The million players, seeded once per run: SQLite through its import, PostgreSQL by one
 // INSERT ... SELECT over generate_series with the same custom ids, the players per value
@@ -56,44 +54,8 @@ struct Databases {
         char pattern[] = "/tmp/shopstreet-scale-bench-XXXXXX";
         dir = mkdtemp(pattern);
         sqlite = (dir / "server.sqlite3").string();
-        std::mt19937 random(7);
-        std::uniform_int_distribution<int> rank(0, 5000);
-        server::SqliteServerStore(sqlite).import_players(kPlayers, [&](std::size_t i) {
-            server::ImportedPlayer player;
-            player.custom_id = server::sha256(custom_id(i));
-            char name[32];
-            std::snprintf(name, sizeof name, "Player %07zu", i);
-            player.display_name = name;
-            player.name_key = std::string("player ") + (name + 7);
-            player.statistics.push_back({"TownRank", rank(random)});
-            return player;
-        });
-
-        auto& cluster = server_test::ThrowawayPostgres::shared();
-        if (!cluster.problem().empty()) {
-            std::fprintf(stderr, "no PostgreSQL: %s\n", cluster.problem().c_str());
-            std::exit(1);
-        }
-        const std::string name = cluster.new_database();
-        postgres = cluster.conninfo(name);
-        server::PgServerStore{postgres, 1};
-        const bool seeded = cluster.run_sql(
-            "INSERT INTO accounts(custom_id_hash, display_name, name_key, created_at) SELECT "
-            "sha256(convert_to('bench-device-' || lpad(i::text, 7, '0'), 'UTF8')), 'Player ' || "
-            "lpad(i::text, 7, '0'), 'player ' || lpad(i::text, 7, '0'), 0 FROM "
-            "generate_series(0, 999999) i; "
-            "ALTER TABLE statistics DISABLE TRIGGER statistics_counted; "
-            "INSERT INTO statistics(player_id, name, value, updated_seq) SELECT player_id, "
-            "'TownRank', floor(random() * 5001)::int, player_id FROM accounts; "
-            "INSERT INTO statistic_counts SELECT name, value, count(*) FROM statistics GROUP BY "
-            "name, value; "
-            "ALTER TABLE statistics ENABLE TRIGGER statistics_counted; "
-            "SELECT setval('statistic_updates', 1000000); ANALYZE",
-            name);
-        if (!seeded) {
-            std::fprintf(stderr, "seeding PostgreSQL failed\n");
-            std::exit(1);
-        }
+        bench_players::seed_sqlite(sqlite, kPlayers);
+        postgres = bench_players::seed_postgres(kPlayers, true);
     }
     ~Databases() {
         std::error_code ec;
@@ -167,7 +129,7 @@ class Client {
 std::string login_request(std::size_t player) {
     const std::string body = nlohmann::json{
         {"title_id", "shopstreet"},
-        {"custom_id", custom_id(player)},
+        {"custom_id", bench_players::custom_id(player)},
         {"create_account", true}}.dump();
     return "POST /api/v1/login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
            "Content-Length: " +

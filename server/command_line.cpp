@@ -1,4 +1,4 @@
-// Parsing of --listen, --db, --title-id, --session-hours, --cert, --key, --service-time,
+// Reads --listen, --db, --title-id, --session-hours, --cert, --key, --service-time,
 // --log-json, the limits per address, player and session, and --trusted-proxy.
 #include "server/command_line.h"
 
@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
+#include "server/command_words.h"
 #include "server/time_of_day.h"
 
 namespace server {
@@ -61,6 +63,54 @@ int* limit_of(std::string_view flag, ServerOptions& options) {
     return nullptr;
 }
 
+// Checks the value of one option and keeps it; returns why it is refused, or nothing.
+std::string take_value(std::string_view flag, const std::string& value, ServerCommand& command) {
+    if (flag == "--listen") {
+        if (!split_listen(value, command.host, command.port)) {
+            return "--listen must be HOST:PORT, got " + value;
+        }
+    } else if (flag == "--db") {
+        command.options.db_path = value;
+    } else if (flag == "--title-id") {
+        if (value.empty()) {
+            return "--title-id must not be empty";
+        }
+        command.options.title_id = value;
+    } else if (flag == "--session-hours") {
+        char* end = nullptr;
+        const double hours = std::strtod(value.c_str(), &end);
+        if (end == value.c_str() || *end != '\0' || !(hours >= 1.0 / 60) || hours > 24 * 365) {
+            return "--session-hours must be a number of hours from 1/60 (one minute) to "
+                   "8760, got " +
+                   value;
+        }
+        command.options.session_hours = hours;
+    } else if (int* limit = limit_of(flag, command.options)) {
+        if (!parse_limit(value, *limit)) {
+            return std::string(flag) + " must be a whole number from 0 (no limit) to " +
+                   "1000000, got " + value;
+        }
+    } else if (flag == "--trusted-proxy") {
+        const auto range = AddressRange::parse(value);
+        if (!range) {
+            return "--trusted-proxy must be an address or ADDRESS/BITS, such as 10.0.0.0/8, "
+                   "got " +
+                   value;
+        }
+        command.options.trusted_proxies.push_back(*range);
+    } else if (flag == "--cert") {
+        command.options.cert_file = value;
+    } else if (flag == "--key") {
+        command.options.key_file = value;
+    } else if (flag == "--service-time") {
+        command.options.service_time = parse_service_time(value, std::chrono::system_clock::now());
+        if (!command.options.service_time) {
+            return "--service-time must be HH:MM:SS or YYYY-MM-DDTHH:MM:SSZ, got " + value;
+        }
+    }
+    return "";
+}
+
 }  // namespace
 
 std::string usage() {
@@ -94,69 +144,43 @@ std::string usage() {
 
 std::variant<ServerCommand, std::string> parse_command_line(int argc, const char* const argv[]) {
     ServerCommand command;
-    bool listen_given = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view flag = argv[i];
-        if (flag == "--help" || flag == "-h") {
-            command.help = true;
-            return command;
-        }
-        if (flag == "--log-json") {
-            command.options.log_json = true;
-            continue;
-        }
-        if (i + 1 >= argc) {
-            return std::string(flag) + " needs a value";
-        }
-        const std::string value = argv[++i];
-        if (flag == "--listen") {
-            if (!split_listen(value, command.host, command.port)) {
-                return "--listen must be HOST:PORT, got " + value;
-            }
-            listen_given = true;
-        } else if (flag == "--db") {
-            command.options.db_path = value;
-        } else if (flag == "--title-id") {
-            if (value.empty()) {
-                return std::string("--title-id must not be empty");
-            }
-            command.options.title_id = value;
-        } else if (flag == "--session-hours") {
-            char* end = nullptr;
-            const double hours = std::strtod(value.c_str(), &end);
-            if (end == value.c_str() || *end != '\0' || !(hours >= 1.0 / 60) || hours > 24 * 365) {
-                return "--session-hours must be a number of hours from 1/60 (one minute) to "
-                       "8760, got " +
-                       value;
-            }
-            command.options.session_hours = hours;
-        } else if (int* limit = limit_of(flag, command.options)) {
-            if (!parse_limit(value, *limit)) {
-                return std::string(flag) + " must be a whole number from 0 (no limit) to " +
-                       "1000000, got " + value;
-            }
-        } else if (flag == "--trusted-proxy") {
-            const auto range = AddressRange::parse(value);
-            if (!range) {
-                return "--trusted-proxy must be an address or ADDRESS/BITS, such as 10.0.0.0/8, "
-                       "got " +
-                       value;
-            }
-            command.options.trusted_proxies.push_back(*range);
-        } else if (flag == "--cert") {
-            command.options.cert_file = value;
-        } else if (flag == "--key") {
-            command.options.key_file = value;
-        } else if (flag == "--service-time") {
-            command.options.service_time =
-                parse_service_time(value, std::chrono::system_clock::now());
-            if (!command.options.service_time) {
-                return "--service-time must be HH:MM:SS or YYYY-MM-DDTHH:MM:SSZ, got " + value;
-            }
-        } else {
-            return "unknown argument " + std::string(flag);
+    CLI::App app;
+    app.set_help_flag();
+    app.allow_extras();
+    const CLI::Option* help = app.add_flag("--help,-h", command.help);
+    app.add_flag("--log-json", command.options.log_json);
+    const CLI::Option* listen = nullptr;
+    for (const char* flag :
+         {"--listen", "--db", "--title-id", "--session-hours", "--connections-per-address",
+          "--logins-per-minute", "--writes-per-minute", "--reads-per-minute", "--trusted-proxy",
+          "--cert", "--key", "--service-time"}) {
+        // Each time an option is given takes one value; the last one given counts, but every
+        // --trusted-proxy is kept.
+        CLI::Option* option =
+            app.add_option(flag)->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+        if (std::string_view(flag) == "--listen") {
+            listen = option;
         }
     }
+    const command_words::Read read = command_words::read(app, {argv + 1, argv + argc});
+    // --help before an option without its value still asks for the help.
+    if (help->count() > 0) {
+        command.help = true;
+        return command;
+    }
+    if (!read.ok) {
+        return read.lacking.empty() ? read.error : read.lacking + " needs a value";
+    }
+    if (!app.remaining().empty()) {
+        return "unknown argument " + app.remaining().front();
+    }
+    for (const command_words::Given& given : command_words::in_order(app)) {
+        const std::string problem = take_value(given.option, given.value, command);
+        if (!problem.empty()) {
+            return problem;
+        }
+    }
+    const bool listen_given = listen->count() > 0;
     if (!listen_given) {
         return std::string("--listen HOST:PORT is required");
     }

@@ -13,6 +13,9 @@
 
 #include "desktop/front_end.h"
 #include "platform/engine.h"
+#include "scenes/town_data.h"
+#include "scenes/town_scene.h"
+#include "services/memory_prefs.h"
 
 struct Rgb {
     int r, g, b;
@@ -29,6 +32,22 @@ struct Picture {
         return pixels[static_cast<std::size_t>(iy * width + ix)];
     }
 };
+
+// Registers the town of data/ on `engine`, playing with `prefs`, and opens it; false with the
+// reason when data/ cannot be read or the town does not open.
+inline bool open_real_town(engine::Engine& engine, MemoryPrefs& prefs, std::string& error) {
+    TownData data;
+    if (!load_town_data(SHOPSTREET_SOURCE_DIR "/data", data, error)) {
+        return false;
+    }
+    engine.services().prefs = &prefs;
+    register_town_scene(engine, data, TownOptions{});
+    if (!engine.load_scene_now("town")) {
+        error = "the town does not open";
+        return false;
+    }
+    return true;
+}
 
 inline Picture shoot(engine::Engine& engine, int width, int height) {
     const std::string path =

@@ -9,8 +9,6 @@
 #include "online/manager_accountmanager.h"
 #include "online/playfab_mainlogin.h"
 #include "platform/engine.h"
-#include "scenes/town_data.h"
-#include "scenes/town_scene.h"
 #include "services/memory_prefs.h"
 #include "tests/desktop/screenshots.h"
 #include "tests/time/time_fixture.h"
@@ -25,14 +23,10 @@ constexpr int kHeight = 960;
 class TimePanelsScreenshot : public time_test::FreshProcess {
   protected:
     void SetUp() override {
-        TownData data;
-        std::string error;
-        ASSERT_TRUE(load_town_data(SHOPSTREET_SOURCE_DIR "/data", data, error)) << error;
-        engine_.services().prefs = &prefs_;
         engine_.services().http = &http_;
         engine_.application().server_url = time_test::kServer;
-        register_town_scene(engine_, data, TownOptions{});
-        ASSERT_TRUE(engine_.load_scene_now("town"));
+        std::string error;
+        ASSERT_TRUE(open_real_town(engine_, prefs_, error)) << error;
         Manager_GameManager& gm = *Manager_GameManager::m_Instance;
         gm.Cheat_AddMoney();
         for (int k : {0, 0, 1, 2, 2}) {

@@ -7,9 +7,6 @@
 
 #include "desktop/view_mapping.h"
 #include "platform/engine.h"
-#include "scenes/town_data.h"
-#include "scenes/town_scene.h"
-#include "services/memory_prefs.h"
 #include "tests/desktop/screenshots.h"
 
 namespace {
@@ -20,12 +17,8 @@ constexpr int kHeight = 960;
 class TownScreenshotTest : public testing::Test {
   protected:
     void SetUp() override {
-        TownData data;
         std::string error;
-        ASSERT_TRUE(load_town_data(SHOPSTREET_SOURCE_DIR "/data", data, error)) << error;
-        engine_.services().prefs = &prefs_;
-        register_town_scene(engine_, data, TownOptions{});
-        ASSERT_TRUE(engine_.load_scene_now("town"));
+        ASSERT_TRUE(open_real_town(engine_, prefs_, error)) << error;
         engine_.step(1.0f / 60);
     }
 

@@ -16,97 +16,12 @@
 #include "missions/manager_mission.h"
 #include "powerups/manager_powerups.h"
 #include "time/manager_timestamp.h"
+#include "tools/bot/bot_command_line.h"
 #include "tools/bot/bot_pace.h"
 #include "tools/bot/bot_player.h"
 #include "tools/bot/bot_town.h"
 
 namespace {
-
-struct Options {
-    double minutes = 30;
-    uint64_t seed = 1;
-    // Seconds of game time between two looks at the town.
-    double look = 5;
-    // Minutes between two rows of money and income; 0 for a row every tenth of the game.
-    double every = 0;
-    float frame = 1 / 60.0f;
-    std::string data = SHOPSTREET_SOURCE_DIR "/data";
-    // A text whose milestone rows the game's pace must keep to, such as data/README.md.
-    std::string check;
-    double tolerance = 0.2;
-    BotPlayer player = BotPlayer::Attentive;
-    // Fails a long game past the goals of its pace.
-    bool goals = false;
-};
-
-const char* kUsage =
-    "usage: shopstreet-bot [--minutes N] [--seed N] [--look SECONDS] [--every MINUTES]\n"
-    "                      [--frame SECONDS] [--data DIR] [--check FILE] [--tolerance F]\n"
-    "                      [--player attentive|naive] [--goals on|off]\n"
-    "Plays the town from DIR/*.json for N minutes of game time (30, at most 6000) and prints\n"
-    "the first shop of each kind and level, the money and income over time and, last, the pace\n"
-    "over the whole game. With --check, fails when a milestone of those minutes is more than F\n"
-    "(0.2) off the time FILE quotes for it. The naive player buys the cheapest shop or power-up\n"
-    "and combines the first pair that fits. With --goals on, fails when the longest wait passes\n"
-    "10 min, the longest stretch without a new goal 45 min, when it moved street fewer than\n"
-    "twice, or when, after the first move, no order paid a minute of income or, with the Night\n"
-    "Shift, an 8-hour night paid less than 30 minutes.\n";
-
-bool number(const std::string& text, double low, double high, double& out) {
-    std::istringstream in(text);
-    double value = 0;
-    if (!(in >> value) || !in.eof() || !(value >= low && value <= high)) {
-        return false;
-    }
-    out = value;
-    return true;
-}
-
-bool parse(int argc, char** argv, Options& o, std::string& error) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string flag = argv[i];
-        if (i + 1 >= argc) {
-            error = flag + " wants a value";
-            return false;
-        }
-        const std::string value = argv[++i];
-        double n = 0;
-        bool ok = true;
-        if (flag == "--minutes") {
-            ok = number(value, 1, 100 * 60, o.minutes);
-        } else if (flag == "--seed") {
-            ok = number(value, 0, 1e15, n) && n == static_cast<double>(static_cast<uint64_t>(n));
-            o.seed = static_cast<uint64_t>(n);
-        } else if (flag == "--look") {
-            ok = number(value, 0.1, 600, o.look);
-        } else if (flag == "--every") {
-            ok = number(value, 1, 100 * 60, o.every);
-        } else if (flag == "--frame") {
-            ok = number(value, 0.001, 0.5, n);
-            o.frame = static_cast<float>(n);
-        } else if (flag == "--data") {
-            o.data = value;
-        } else if (flag == "--check") {
-            o.check = value;
-        } else if (flag == "--goals") {
-            ok = value == "on" || value == "off";
-            o.goals = value == "on";
-        } else if (flag == "--player") {
-            ok = value == "attentive" || value == "naive";
-            o.player = value == "naive" ? BotPlayer::Naive : BotPlayer::Attentive;
-        } else if (flag == "--tolerance") {
-            ok = number(value, 0, 10, o.tolerance);
-        } else {
-            error = "unknown option " + flag;
-            return false;
-        }
-        if (!ok) {
-            error = flag + ": " + value + " is not an allowed value";
-            return false;
-        }
-    }
-    return true;
-}
 
 std::string coins(double value) {
     char out[64];
@@ -215,16 +130,17 @@ struct Totals {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options o;
+    BotOptions o;
+    o.data = SHOPSTREET_SOURCE_DIR "/data";
     std::string error;
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--help") {
-            std::cout << kUsage;
+            std::cout << bot_usage();
             return 0;
         }
     }
-    if (!parse(argc, argv, o, error)) {
-        std::cerr << "shopstreet-bot: " << error << "\n" << kUsage;
+    if (!parse_bot_command_line({argv + 1, argv + argc}, o, error)) {
+        std::cerr << "shopstreet-bot: " << error << "\n" << bot_usage();
         return 2;
     }
     std::vector<Milestone> quoted;
