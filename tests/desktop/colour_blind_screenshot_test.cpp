@@ -9,8 +9,6 @@
 
 #include "desktop/view_mapping.h"
 #include "platform/engine.h"
-#include "scenes/town_data.h"
-#include "scenes/town_scene.h"
 #include "services/memory_prefs.h"
 #include "tests/desktop/screenshots.h"
 
@@ -41,9 +39,6 @@ Rgb deuteranope(Rgb c) {
 class ColourBlindTest : public testing::Test {
   protected:
     void SetUp() override {
-        TownData data;
-        std::string error;
-        ASSERT_TRUE(load_town_data(SHOPSTREET_SOURCE_DIR "/data", data, error)) << error;
         // Two photocopy stores that merge and a food store that does not join them.
         for (const auto& [lot, name, item] :
              {std::tuple{0, "Photocopy Store", "Paper"}, std::tuple{1, "Photocopy Store", "Paper"},
@@ -53,9 +48,8 @@ class ColourBlindTest : public testing::Test {
             prefs_.set_string("LotItem" + std::to_string(lot), item);
         }
         prefs_.set_string("PlayerMoney", "60");
-        engine_.services().prefs = &prefs_;
-        register_town_scene(engine_, data, TownOptions{});
-        ASSERT_TRUE(engine_.load_scene_now("town"));
+        std::string error;
+        ASSERT_TRUE(open_real_town(engine_, prefs_, error)) << error;
         engine_.step(1.0f / 60);
     }
 
