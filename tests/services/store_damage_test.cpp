@@ -17,6 +17,7 @@
 #include "services/store_copy.h"
 #include "services/store_restore.h"
 #include "tests/support/temp_dir.h"
+#include "tools/flips/campaign.h"
 
 namespace fs = std::filesystem;
 
@@ -26,33 +27,9 @@ constexpr std::size_t kPage = 4096;
 constexpr std::size_t kFrame = 24 + kPage;
 
 // Every key of a store with its type and value as the game reads them, or nothing with the
-// reason when the store is refused.
-using Town = std::map<std::string, std::string>;
-
-std::optional<Town> read_town(const std::string& dir, std::string& error) {
-    std::vector<std::string> complaints;
-    const auto prefs = SqlitePrefs::open(
-        dir, error, [&complaints](std::string_view line) { complaints.emplace_back(line); });
-    std::vector<SqlitePrefs::StoredKey> keys;
-    if (!prefs || !prefs->stored_keys(keys, error)) {
-        return std::nullopt;
-    }
-    Town town;
-    for (const SqlitePrefs::StoredKey& stored : keys) {
-        if (stored.type == "int") {
-            town[stored.key] = "int " + std::to_string(prefs->get_int(stored.key));
-        } else if (stored.type == "float") {
-            town[stored.key] = "float " + std::to_string(prefs->get_float(stored.key));
-        } else {
-            town[stored.key] = "string " + prefs->get_string(stored.key);
-        }
-    }
-    if (!complaints.empty()) {
-        error = complaints.front();
-        return std::nullopt;
-    }
-    return town;
-}
+// reason when the store is refused: the flip campaign's own reading.
+using flips::read_town;
+using flips::Town;
 
 void write_town(Prefs& prefs) {
     Prefs::Transaction together(prefs);
