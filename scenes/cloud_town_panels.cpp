@@ -33,6 +33,8 @@ void make_code_panels(engine::Scene& scene, engine::GameObject& canvas) {
     use.on_click.add(cloud, [](Manager_CloudTown& c) { c.f_UseTransferCode(); });
     engine::Button& back = ui::labelled(panel, "CodeBack", "Back", "ui/button", 0, -360, 300, 100);
     back.on_click.add([&panel] { panel.set_active(false); });
+    // Over the menu and the name panel: nothing beneath takes a tap or a key, and Esc goes back.
+    ui::overlay(panel, &back);
     open.on_click.add([&panel] { panel.set_active(true); });
     panel.set_active(false);
 
@@ -43,6 +45,7 @@ void make_code_panels(engine::Scene& scene, engine::GameObject& canvas) {
     engine::Button& ok =
         ui::labelled(notice, "CloudNoticeOk", "OK", "ui/button/green", 0, -320, 300, 110);
     ok.on_click.add(cloud, [](Manager_CloudTown& c) { c.f_CloseNotice(); });
+    ui::overlay(notice, &ok);
     notice.set_active(false);
     cloud.m_NoticePanel = &notice;
 }

@@ -128,6 +128,39 @@ tap MenuClose
         << confirm.run.err;
 }
 
+// The code panel of the main menu and the street panel of the town stand over what they cover,
+// and Esc closes each.
+TEST(OverlayScenario, TheCodeAndStreetPanelsCoverWhatIsUnderThem) {
+    const Played code = play_fresh("--offline", R"(frames 2
+tap HaveCodeButton
+key Escape
+frames 1
+shown CodePanel
+tap HaveCodeButton
+tap PlayButton
+)");
+    EXPECT_EQ(code.run.exit_code, 1);
+    EXPECT_EQ(code.prints, std::vector<std::string>{"CodePanel: hidden"});
+    EXPECT_NE(code.run.err.find("line 7: cannot tap PlayButton: covered by CodePanel"),
+              std::string::npos)
+        << code.run.err;
+
+    const Played street = play_covered_town(R"(frames 2
+tap StreetButton
+key 1
+key Escape
+frames 1
+shown StreetPanel
+tap StreetButton
+tap ShopButton0
+)");
+    EXPECT_EQ(street.run.exit_code, 1);
+    EXPECT_EQ(street.prints, std::vector<std::string>{"StreetPanel: hidden"});
+    EXPECT_NE(street.run.err.find("line 8: cannot tap ShopButton0: covered by StreetPanel"),
+              std::string::npos)
+        << street.run.err;
+}
+
 TEST(OverlayScenario, EscSkipsTheVideoAndLeavesTheMenuShut) {
     const Played p = play_covered_town(R"(settle
 tap SpeedUpButton
