@@ -29,9 +29,9 @@ void make_code_panels(engine::Scene& scene, engine::GameObject& canvas) {
     cloud.m_CodeMessage = &ui::text(panel, "CodeMessage", "", 0, -100, 860, 130, 32, ui::kInk,
                                     engine::TextAlign::Center, false);
     engine::Button& use = ui::labelled(panel, "UseCodeButton", "Link this computer",
-                                       "ui/button/green", 0, -240, 560, 120);
+                                       "ui/button/green", 0, -210, 560, 120);
     use.on_click.add(cloud, [](Manager_CloudTown& c) { c.f_UseTransferCode(); });
-    engine::Button& back = ui::labelled(panel, "CodeBack", "Back", "ui/button", 0, -360, 300, 100);
+    engine::Button& back = ui::labelled(panel, "CodeBack", "Back", "ui/button", 0, -335, 300, 100);
     back.on_click.add([&panel] { panel.set_active(false); });
     // Over the menu and the name panel: nothing beneath takes a tap or a key, and Esc goes back.
     ui::overlay(panel, &back);
