@@ -1,6 +1,6 @@
 // Weight of the window: painting the first frame, drawing a frame of an idle town, the share of a
-// core the real window loop takes while the town sits idle, and the time from start to the first
-// frame of the real game.
+// core the real window loop takes while the town sits idle, the time from start to the first
+// frame of the real game, and the memory the real game holds in an idle town.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -9,10 +9,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -41,6 +44,10 @@ constexpr float kFrame = 1 / 60.0f;
 // and a bit.
 constexpr double kSettleSeconds = 1;
 constexpr double kMeasuredSeconds = 3;
+// The game's own idle town is left a moment after its first frame, then measured over some
+// 100 drawn frames.
+constexpr double kIdleSettleSeconds = 2;
+constexpr double kIdleMeasuredSeconds = 5;
 
 double seconds_of(const timeval& t) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
@@ -69,6 +76,23 @@ double cpu_seconds_of(pid_t pid) {
         }
     }
     return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The time every living thread of another process has run, to the nanosecond (the clock ticks
+// of /proc/PID/stat are too coarse for a process that sleeps 99 % of the time); 0 when it
+// cannot be read.
+double run_seconds_of(pid_t pid) {
+    double seconds = 0;
+    std::error_code error;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream in(task.path() / "schedstat");
+        double ns = 0;
+        if (in >> ns) {
+            seconds += ns / 1e9;
+        }
+    }
+    return seconds;
 }
 
 // An X server of our own when there is no display, for the window's benchmarks; the session's
@@ -283,47 +307,92 @@ void IdleWindow(benchmark::State& state) {
     }
 }
 
-// Runs the game with these arguments, its standard error read until it says how long its first
-// frame took, then stops it; the time in milliseconds, or nothing when it never says.
-std::optional<long> first_frame_of(const std::vector<std::string>& args) {
-    int out[2];
-    if (pipe(out) != 0) {
-        return std::nullopt;
-    }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(out[0]);
-        dup2(out[1], STDERR_FILENO);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        std::vector<char*> argv;
-        for (const std::string& a : args) {
-            argv.push_back(const_cast<char*>(a.c_str()));
+// The game run with these arguments in a process of its own, its standard error read line by
+// line; stopped (SIGTERM, as a closed window) and waited for when let go.
+class GameProcess {
+  public:
+    explicit GameProcess(const std::vector<std::string>& args) {
+        int out[2];
+        if (pipe(out) != 0) {
+            return;
         }
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(out[0]);
+            dup2(out[1], STDERR_FILENO);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, STDOUT_FILENO);
+            std::vector<char*> argv;
+            for (const std::string& a : args) {
+                argv.push_back(const_cast<char*>(a.c_str()));
+            }
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(out[1]);
+        if (pid_ > 0) {
+            err_ = fdopen(out[0], "r");
+        } else {
+            close(out[0]);
+        }
     }
-    close(out[1]);
-    std::optional<long> ms;
-    if (pid > 0) {
-        FILE* err = fdopen(out[0], "r");
-        char line[512];
-        while (err && !ms && std::fgets(line, sizeof line, err)) {
-            long value = 0;
-            if (std::sscanf(line, "debug: first frame after %ld ms", &value) == 1) {
-                ms = value;
+    ~GameProcess() {
+        stop();
+        if (err_) {
+            std::fclose(err_);
+        }
+    }
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // The next line that starts with `prefix`, the lines before it skipped; nothing once the
+    // game has ended.
+    std::optional<std::string> line_starting(std::string_view prefix) {
+        char line[1024];
+        while (err_ && std::fgets(line, sizeof line, err_)) {
+            if (std::string_view(line).starts_with(prefix)) {
+                return std::string(line);
             }
         }
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-        if (err) {
-            std::fclose(err);
-        }
-    } else {
-        close(out[0]);
+        return std::nullopt;
     }
-    return ms;
+    // Asks the game to end as a closed window does, and reads what it says until it has.
+    void stop_reading_to(std::string_view prefix, std::optional<std::string>& last) {
+        if (pid_ <= 0) {
+            return;
+        }
+        kill(pid_, SIGTERM);
+        while (std::optional<std::string> line = line_starting(prefix)) {
+            last = std::move(line);
+        }
+        stop();
+    }
+
+  private:
+    void stop() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+            pid_ = 0;
+        }
+    }
+
+    pid_t pid_ = 0;
+    FILE* err_ = nullptr;
+};
+
+// Runs the game with these arguments until it says how long its first frame took, then stops
+// it; the time in milliseconds, or nothing when it never says.
+std::optional<long> first_frame_of(const std::vector<std::string>& args) {
+    GameProcess game(args);
+    const std::optional<std::string> line = game.line_starting("debug: first frame after ");
+    long value = 0;
+    if (line && std::sscanf(line->c_str(), "debug: first frame after %ld ms", &value) == 1) {
+        return value;
+    }
+    return std::nullopt;
 }
 
 // The real game from its start to its first frame under an OpenGL that draws with the processor,
@@ -368,6 +437,203 @@ void StartToFirstFrame(benchmark::State& state) {
         total_ms / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 
+// A value in kB of /proc/PID/status ("VmRSS", "VmHWM"), in MiB; 0 when it cannot be read.
+double status_mib(pid_t pid, std::string_view field) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.starts_with(field) && line.size() > field.size() && line[field.size()] == ':') {
+            return std::stod(line.substr(field.size() + 1)) / 1024;
+        }
+    }
+    return 0;
+}
+
+// Where a process's resident memory lies, in MiB, from /proc/PID/smaps.
+struct Resident {
+    // OpenGL's libraries: the driver, LLVM that compiles its shaders, and what they bring.
+    double opengl = 0;
+    // SDL_mixer and the decoders, synthesiser and sound servers' clients it brings.
+    double sound = 0;
+    // The main heap, and anonymous maps (other threads' heaps, large blocks, stacks).
+    double heap = 0;
+    double anonymous = 0;
+    // Shared memory: the window's pixels handed to the X server.
+    double shared = 0;
+    // Every other file: the game and its other libraries, the fonts.
+    double files = 0;
+};
+
+bool maps_one_of(std::string_view path, std::initializer_list<std::string_view> names) {
+    return std::any_of(names.begin(), names.end(), [&](std::string_view name) {
+        return path.find(name) != std::string_view::npos;
+    });
+}
+
+Resident resident_of(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps");
+    Resident r;
+    std::string line;
+    std::string path;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string first;
+        words >> first;
+        if (first.find('-') != std::string::npos && first.back() != ':') {
+            std::string skip;
+            path.clear();
+            for (int i = 0; i < 4 && words >> skip; ++i) {
+            }
+            std::getline(words >> std::ws, path);
+            continue;
+        }
+        if (first != "Rss:") {
+            continue;
+        }
+        double kb = 0;
+        words >> kb;
+        const double mib = kb / 1024;
+        if (path == "[heap]") {
+            r.heap += mib;
+        } else if (path.empty() || path.starts_with("[")) {
+            r.anonymous += mib;
+        } else if (path.starts_with("/SYSV") || path.starts_with("/dev/shm") ||
+                   path.starts_with("/memfd:")) {
+            r.shared += mib;
+        } else if (maps_one_of(path, {"libLLVM", "_dri.so", "libGL", "libglapi", "libgallium",
+                                      "libz3", "libdrm", "libgbm", "libxcb-glx", "libxcb-dri",
+                                      "libxcb-present", "libxshmfence", "libsensors", "libelf",
+                                      "libedit", "libpciaccess", "mesa_shader_cache"})) {
+            r.opengl += mib;
+        } else if (maps_one_of(path, {"SDL2_mixer", "fluidsynth", "instpatch", "libgomp", "libjack",
+                                      "modplug", "mp3lame", "mpg123", "libogg", "libopus",
+                                      "libvorbis", "libsndfile", "libsamplerate", "libasound",
+                                      "libpulse", "libFLAC", "asyncns"})) {
+            r.sound += mib;
+        } else {
+            r.files += mib;
+        }
+    }
+    return r;
+}
+
+// What the window's debug log says it holds: "held after the first frame: 27 pictures 5377
+// KiB, 12 texts 94 KiB, 9 font sizes, heap 10587 KiB in use of 31968 KiB".
+struct Held {
+    double pictures_kib = 0;
+    double texts_kib = 0;
+    double font_sizes = 0;
+    double heap_used_kib = 0;
+    double heap_kept_kib = 0;
+};
+
+Held held_of(const std::optional<std::string>& line) {
+    Held h;
+    const std::size_t colon = line ? line->find(": ", line->find("held ")) : std::string::npos;
+    if (colon == std::string::npos) {
+        return h;
+    }
+    long pictures = 0;
+    long texts = 0;
+    long fonts = 0;
+    long picture_kib = 0;
+    long text_kib = 0;
+    long used = 0;
+    long kept = 0;
+    if (std::sscanf(line->c_str() + colon + 2,
+                    "%ld pictures %ld KiB, %ld texts %ld KiB, %ld font sizes, heap %ld KiB in use "
+                    "of %ld KiB",
+                    &pictures, &picture_kib, &texts, &text_kib, &fonts, &used, &kept) == 7) {
+        h = {static_cast<double>(picture_kib), static_cast<double>(text_kib),
+             static_cast<double>(fonts), static_cast<double>(used), static_cast<double>(kept)};
+    }
+    return h;
+}
+
+// The real game as a player starts it, into the town, under an X server without a graphics
+// card and with the renderer the window picks itself (no LIBGL_ALWAYS_SOFTWARE): its first
+// frame's time, its resident memory after that frame and after the town has sat idle a while,
+// where that memory lies, what the window says it holds, and the share of a core the idle
+// town takes. Argument: the first start ever (0), or a start after one before (1), its
+// pictures read from their cache.
+void IdleTownMemory(benchmark::State& state) {
+    if (!display().ok()) {
+        state.SkipWithError("no X server: install xvfb");
+        return;
+    }
+    const std::filesystem::path game =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "shopstreet";
+    const std::filesystem::path scratch = std::filesystem::temp_directory_path() /
+                                          ("shopstreet-memory-bench-" + std::to_string(getpid()));
+    const std::string data = (scratch / "data").string();
+    const std::string cache = (scratch / "cache").string();
+    unsetenv("LIBGL_ALWAYS_SOFTWARE");
+    unsetenv("SDL_RENDER_DRIVER");
+    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    const bool warm = state.range(0) == 1;
+    const std::vector<std::string> args{game.string(), "--verbose",  "--start-scene",
+                                        "town",        "--data-dir", data};
+    std::map<std::string, double> sums;
+    for (auto _ : state) {
+        std::filesystem::remove_all(scratch);
+        if (warm && !first_frame_of(args)) {
+            state.SkipWithError("the game never said when its first frame came");
+            break;
+        }
+        GameProcess run(args);
+        const std::optional<std::string> first = run.line_starting("debug: first frame after ");
+        long ms = 0;
+        if (!first || std::sscanf(first->c_str(), "debug: first frame after %ld ms", &ms) != 1) {
+            state.SkipWithError("the game never said when its first frame came");
+            break;
+        }
+        const Held at_first = held_of(run.line_starting("debug: held after the first frame"));
+        const double rss_first = status_mib(run.pid(), "VmRSS");
+        std::this_thread::sleep_for(std::chrono::duration<double>(kIdleSettleSeconds));
+        const double cpu_begin = run_seconds_of(run.pid());
+        const auto begin = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::duration<double>(kIdleMeasuredSeconds));
+        const double cpu = run_seconds_of(run.pid()) - cpu_begin;
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        const double rss_idle = status_mib(run.pid(), "VmRSS");
+        const double rss_peak = status_mib(run.pid(), "VmHWM");
+        const Resident where = resident_of(run.pid());
+        std::optional<std::string> last;
+        run.stop_reading_to("debug: held at the end", last);
+        const Held at_end = held_of(last);
+        state.SetIterationTime(static_cast<double>(ms) / 1000);
+        const std::pair<const char*, double> figures[] = {
+            {"first_frame_ms", static_cast<double>(ms)},
+            {"idle_cpu", wall > 0 ? cpu / wall : 0},
+            {"rss_first_frame_MiB", rss_first},
+            {"rss_idle_MiB", rss_idle},
+            {"rss_peak_MiB", rss_peak},
+            {"opengl_MiB", where.opengl},
+            {"sound_MiB", where.sound},
+            {"heap_MiB", where.heap},
+            {"anon_MiB", where.anonymous},
+            {"shared_MiB", where.shared},
+            {"files_MiB", where.files},
+            {"pictures_MiB", at_end.pictures_kib / 1024},
+            {"texts_MiB", at_end.texts_kib / 1024},
+            {"font_sizes", at_end.font_sizes},
+            {"malloc_used_first_MiB", at_first.heap_used_kib / 1024},
+            {"malloc_kept_first_MiB", at_first.heap_kept_kib / 1024},
+            {"malloc_used_end_MiB", at_end.heap_used_kib / 1024},
+            {"malloc_kept_end_MiB", at_end.heap_kept_kib / 1024}};
+        for (const auto& [name, value] : figures) {
+            sums[name] += value;
+        }
+    }
+    std::filesystem::remove_all(scratch);
+    const auto runs =
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    for (const auto& [name, sum] : sums) {
+        state.counters[name] = sum / runs;
+    }
+}
+
 BENCHMARK(PaintFirstFrame)->ArgName("full")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(IdleTownFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(IdleWindow)
@@ -383,6 +649,13 @@ BENCHMARK(IdleWindow)
 BENCHMARK(StartToFirstFrame)
     ->ArgNames({"town", "cached"})
     ->ArgsProduct({{0, 1}, {0, 1}})
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(IdleTownMemory)
+    ->ArgName("cached")
+    ->Arg(0)
+    ->Arg(1)
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

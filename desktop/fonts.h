@@ -2,6 +2,7 @@
 // per pixel size.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <string_view>
@@ -18,6 +19,8 @@ class Fonts {
     // White text on clear, lines broken at '\n' and at `wrap` pixels (0: only at '\n') and
     // aligned by TTF_WRAPPED_ALIGN_*; null for empty text or without the typeface.
     SurfaceHandle render(std::string_view text, int pixels, bool bold, int wrap, int align);
+    // How many sizes of the faces are open.
+    std::size_t count() const { return fonts_.size(); }
 
   private:
     std::map<std::pair<int, bool>, FontHandle> fonts_;

@@ -2,6 +2,7 @@
 // the frame is kept drawn in a texture of its own and only what changed is drawn again.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,15 @@ namespace desktop {
 
 // Share of its colour that an object whose button cannot be pressed keeps.
 inline constexpr float kDimmed = 0.6f;
+
+// What the painter keeps between frames.
+struct PainterHeld {
+    std::size_t pictures = 0;
+    std::size_t picture_bytes = 0;
+    std::size_t texts = 0;
+    std::size_t text_bytes = 0;
+    std::size_t font_sizes = 0;
+};
 
 class ScenePainter {
   public:
@@ -45,6 +55,9 @@ class ScenePainter {
     void set_resizing(bool resizing) { resizing_ = resizing; }
     // The field the player is typing into shows a caret.
     void set_typing(const engine::InputField* field) { typing_ = field; }
+    PainterHeld held() const {
+        return {sprites_.count(), sprites_.bytes(), texts_.count(), texts_.bytes(), fonts_.count()};
+    }
 
   private:
     struct PixelRect {

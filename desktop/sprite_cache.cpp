@@ -64,8 +64,16 @@ SpriteTexture SpriteCache::get(std::string_view name, int step, float width, flo
         opaque = pixels[i] == 255;
     }
     const SpriteTexture result{texture.get(), opaque};
-    entries_.emplace(key_, Entry{std::move(texture), opaque, frame_});
+    entries_.emplace(key_, Entry{std::move(texture), opaque, frame_, pixels.size()});
     return result;
+}
+
+std::size_t SpriteCache::bytes() const {
+    std::size_t total = 0;
+    for (const auto& [key, entry] : entries_) {
+        total += entry.bytes;
+    }
+    return total;
 }
 
 void SpriteCache::end_frame() {

@@ -1,6 +1,7 @@
 // Painted sprites kept as textures, one per name and drawn size, dropped when unused.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -30,12 +31,16 @@ class SpriteCache {
     SpriteTexture get(std::string_view name, int step, float width, float height, bool coarse);
     // Once per drawn frame: lets go of textures that have not been drawn for a while.
     void end_frame();
+    // How many textures are kept, and their pixels' bytes.
+    std::size_t count() const { return entries_.size(); }
+    std::size_t bytes() const;
 
   private:
     struct Entry {
         TextureHandle texture;
         bool opaque = false;
         uint64_t last_used = 0;
+        std::size_t bytes = 0;
     };
     SDL_Renderer* renderer_;
     Fonts& fonts_;

@@ -142,6 +142,14 @@ TextTexture TextCache::get(std::string_view text, int pixels, bool bold, int wid
     return result;
 }
 
+std::size_t TextCache::bytes() const {
+    std::size_t total = 0;
+    for (const auto& [key, entry] : entries_) {
+        total += static_cast<std::size_t>(entry.width) * static_cast<std::size_t>(entry.height) * 4;
+    }
+    return total;
+}
+
 void TextCache::end_frame() {
     ++frame_;
     std::erase_if(entries_,

@@ -1,6 +1,7 @@
 // Rendered texts kept as white textures, keyed by text, size, weight, box and alignment.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -40,6 +41,9 @@ class TextCache {
     // Once per drawn frame: lets go of texts that have not been drawn for a while (counters
     // change every frame, so old values must not pile up).
     void end_frame();
+    // How many texts are kept as textures, and their pixels' bytes.
+    std::size_t count() const { return entries_.size(); }
+    std::size_t bytes() const;
 
   private:
     struct Entry {

@@ -9,6 +9,7 @@
 
 #include "desktop/frame_pacing.h"
 #include "desktop/front_end.h"
+#include "desktop/opengl_reach.h"
 #include "desktop/sdl_handles.h"
 #include "desktop/share_sheet.h"
 #include "desktop/sound_board.h"
@@ -106,6 +107,14 @@ bool software_opengl_asked() {
            std::string_view(asked) != "false";
 }
 
+// OpenGL's driver and the LLVM that compiles its shaders stay loaded once tried, some 55 MB of
+// the window's memory, even when the window then passes that OpenGL over: it is not tried where
+// it could only draw with the processor, unless the player picked a renderer.
+bool opengl_worth_trying(SDL_Window* window) {
+    return player_picked_renderer() ||
+           (!software_opengl_asked() && x_server_reaches_a_graphics_card(window));
+}
+
 bool drawn_by_the_processor(SDL_Renderer* renderer) {
     return !player_picked_renderer() && opengl_on_the_processor(renderer);
 }
@@ -139,7 +148,7 @@ int run_window(engine::Engine& engine, const WindowOptions& options) {
     // than fifteen. The player's own LP_NUM_THREADS stands.
     setenv("LP_NUM_THREADS", "2", 0);
     RendererHandle renderer;
-    if (!software_opengl_asked()) {
+    if (opengl_worth_trying(window.get())) {
         renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED));
         if (renderer && drawn_by_the_processor(renderer.get())) {
             renderer.reset();

@@ -51,7 +51,8 @@ bool opengl_on_the_processor(SDL_Renderer* renderer) {
 
 WindowFrames::WindowFrames(engine::Log& log, SDL_Window* window, SDL_Renderer* renderer,
                            std::chrono::steady_clock::time_point started)
-    : processor_gl_(opengl_on_the_processor(renderer)),
+    : log_(log),
+      processor_gl_(opengl_on_the_processor(renderer)),
       presenter_(window, renderer, processor_gl_),
       pictures_(picture_store(log)),
       painter_(renderer, pictures_ ? &*pictures_ : nullptr),
@@ -81,8 +82,28 @@ bool WindowFrames::show(engine::Engine& engine, FramePacing& pacing) {
         const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::steady_clock::now() - started_);
         engine.log().debug("first frame after " + std::to_string(waited.count()) + " ms");
+        // The start read the data files, the saved game and the pictures, and painted what was
+        // missing, through buffers now freed: their pages go back to the system rather than
+        // sit in the heap for the rest of the game.
+        malloc_trim(0);
+        note_held("after the first frame");
     }
     return refresh_waited;
+}
+
+WindowFrames::~WindowFrames() {
+    note_held("at the end");
+}
+
+void WindowFrames::note_held(std::string_view when) {
+    const PainterHeld held = painter_.held();
+    const struct mallinfo2 heap = mallinfo2();
+    const auto kib = [](std::size_t bytes) { return std::to_string(bytes / 1024); };
+    log_.debug("held " + std::string(when) + ": " + std::to_string(held.pictures) + " pictures " +
+               kib(held.picture_bytes) + " KiB, " + std::to_string(held.texts) + " texts " +
+               kib(held.text_bytes) + " KiB, " + std::to_string(held.font_sizes) +
+               " font sizes, heap " + kib(heap.uordblks + heap.hblkhd) + " KiB in use of " +
+               kib(heap.arena + heap.hblkhd) + " KiB");
 }
 
 }  // namespace desktop

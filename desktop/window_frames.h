@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <optional>
+#include <string_view>
 
 #include "desktop/frame_pacing.h"
 #include "desktop/picture_store.h"
@@ -21,6 +22,10 @@ class WindowFrames {
   public:
     WindowFrames(engine::Log& log, SDL_Window* window, SDL_Renderer* renderer,
                  std::chrono::steady_clock::time_point started);
+    // Says what the window held as it closes.
+    ~WindowFrames();
+    WindowFrames(const WindowFrames&) = delete;
+    WindowFrames& operator=(const WindowFrames&) = delete;
 
     ScenePainter& painter() { return painter_; }
 
@@ -29,6 +34,10 @@ class WindowFrames {
     bool show(engine::Engine& engine, FramePacing& pacing);
 
   private:
+    // The debug log's line of what the painter and the heap hold, `when` being the moment.
+    void note_held(std::string_view when);
+
+    engine::Log& log_;
     // Whether the renderer is an OpenGL drawing with the processor.
     const bool processor_gl_;
     Presenter presenter_;
