@@ -109,7 +109,8 @@ c_StatsSeries f_StatsSeries(const c_StatsHistory& p_History, e_StatsRange p_Rang
     std::vector<engine::LinePlot::Point> run;
     for (const Timed& p : all) {
         const double x = static_cast<double>(p.minute - p_Now);
-        if (x > 0) {
+        // The minute still under way has not earned its income yet; an hour's is a mean.
+        if (x > 0 || (x == 0 && p_Quantity == e_StatsQuantity::Income && step == 1)) {
             break;
         }
         if (x + step <= start) {

@@ -28,8 +28,9 @@ class c_StatsSeries {
 // Minutes the range looks back over, and the time between its points.
 double f_RangeMinutes(e_StatsRange p_Range);
 double f_RangeStep(e_StatsRange p_Range);
-// The hour and the day are drawn from the minutes; the month from the hours and the last two
-// days' minutes gathered into hours. An hour's income is its coins per minute played.
+// The hour and the day are drawn from the minutes, the income without the minute under way; the
+// month from the hours and the last two days' minutes gathered into hours. An hour's income is its
+// coins per minute played.
 c_StatsSeries f_StatsSeries(const c_StatsHistory& p_History, e_StatsRange p_Range,
                             e_StatsQuantity p_Quantity, int64_t p_Now);
 // The smallest of 1, 2 and 5 times a power of ten at or above the value (1 for none).

@@ -119,7 +119,7 @@ TEST(StatsSeries, TimeAwayIsAShadedSpanWithTheLineBrokenNotZeros) {
         f_StatsSeries(history, e_StatsRange::Hour, e_StatsQuantity::Income, now);
     ASSERT_EQ(income.m_Runs.size(), 2u);
     EXPECT_EQ(income.m_Runs[0].size(), 10u);
-    EXPECT_EQ(income.m_Runs[1].size(), 15u);
+    EXPECT_EQ(income.m_Runs[1].size(), 14u) << "the minute under way has not earned yet";
     for (const auto& run : income.m_Runs) {
         for (const auto& point : run) {
             EXPECT_GT(point.y, 0) << "no zero stands for time away";
@@ -176,6 +176,22 @@ TEST(StatsKeys, SavedSamplesComeBackAsTheyWere) {
     EXPECT_EQ(restored.m_Minutes, history.m_Minutes);
     EXPECT_EQ(restored.m_Hours, history.m_Hours);
     EXPECT_FALSE(restored.f_Changed()) << "nothing to write back after a clean read";
+}
+
+TEST(StatsKeys, AnOldSaveWithoutTheKeysStartsWithEmptyStatistics) {
+    MemoryPrefs prefs;
+    prefs.set_string("LotName0", "Photocopy Store");
+    prefs.set_string("PlayerMoney", "1200");
+    c_StatsHistory history;
+    engine::Log log;
+    engine::LogCapture said(log);
+    history.f_Load(prefs, log);
+    EXPECT_TRUE(said.error_lines().empty());
+    EXPECT_TRUE(history.m_Minutes.empty());
+    EXPECT_TRUE(history.m_Hours.empty());
+    const int before = prefs.write_count();
+    history.f_SaveChanged(prefs);
+    EXPECT_EQ(prefs.write_count(), before) << "no keys written for statistics not yet made";
 }
 
 TEST(StatsKeys, ASaveWritesOnlyTheSlotsThatChanged) {
