@@ -5,6 +5,8 @@
 
 namespace {
 
+constexpr float kRefreshSeconds = 1;
+
 const char* start_label(e_StatsRange p_Range) {
     switch (p_Range) {
         case e_StatsRange::Hour:
@@ -27,8 +29,12 @@ void GameObject_StatsPage::update() {
     if (!m_Statistics) {
         return;
     }
-    if (!t_Drawn || m_Statistics->m_History.m_Revision != t_Revision ||
-        m_Statistics->f_NowMinute() != t_Now) {
+    // Samples change every frame the town earns; the plots follow at most once a second, and
+    // at once when the clock reaches a new minute.
+    t_SinceRefresh += engine().time().unscaled_delta_time();
+    const bool changed =
+        m_Statistics->m_History.m_Revision != t_Revision && t_SinceRefresh >= kRefreshSeconds;
+    if (!t_Drawn || changed || m_Statistics->f_NowMinute() != t_Now) {
         f_Refresh();
     }
 }
@@ -70,6 +76,7 @@ void GameObject_StatsPage::f_Refresh() {
         return;
     }
     t_Drawn = true;
+    t_SinceRefresh = 0;
     t_Revision = m_Statistics->m_History.m_Revision;
     t_Now = m_Statistics->f_NowMinute();
     bool empty = true;

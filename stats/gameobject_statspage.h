@@ -28,7 +28,8 @@ class GameObject_StatsPage : public engine::ComponentBase<GameObject_StatsPage> 
 
     // When the page opens: the plots as the samples stand.
     void on_enable() override;
-    // Every frame while open: the plots again once a sample has changed or the clock moved on.
+    // Every frame while open: the plots again when the samples changed (at most once a second
+    // of real time) or the clock reached a new minute.
     void update() override;
     void remap(const engine::CloneMap& map) override;
 
@@ -40,4 +41,5 @@ class GameObject_StatsPage : public engine::ComponentBase<GameObject_StatsPage> 
     uint64_t t_Revision = 0;
     std::optional<int64_t> t_Now;
     bool t_Drawn = false;
+    float t_SinceRefresh = 0;
 };
