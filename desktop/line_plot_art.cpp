@@ -80,10 +80,10 @@ std::vector<PlotRect> plot_rects(const engine::LinePlot& plot, float x, float y,
             const float low = std::max(top, next) + thick / 2;
             const float line_top = std::clamp(high, 0.0f, h);
             const float line_bottom = std::clamp(low, 0.0f, h);
-            lines.push_back(
-                {{x + static_cast<float>(c), y + std::round(line_top), std::max(thick, 1.0f),
-                  std::max(1.0f, std::round(line_bottom - line_top))},
-                 plot.line});
+            lines.push_back({{x + static_cast<float>(c), y + std::round(line_top),
+                              std::min(thick, w - static_cast<float>(c)),
+                              std::max(1.0f, std::round(line_bottom - line_top))},
+                             plot.line});
         }
     }
     out.insert(out.end(), lines.begin(), lines.end());

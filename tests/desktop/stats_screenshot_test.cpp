@@ -138,6 +138,21 @@ TEST_F(StatsPageShots, TheStatisticsPageAfterAScriptedDay) {
     EXPECT_FALSE(same(shaded, played, 20));
     EXPECT_FALSE(same(shaded, before, 20)) << "time away is marked apart from time not yet played";
     EXPECT_FALSE(same(played, before, 20));
+
+    // The month draws the same day in hours: one point an hour played, the two hours away none.
+    ASSERT_TRUE(town.tap("StatsMonth"));
+    town.frames(1);
+    const engine::LinePlot& hours = town.component<engine::LinePlot>("IncomePlot");
+    std::size_t points = 0;
+    for (const auto& run : hours.runs) {
+        points += run.size();
+    }
+    EXPECT_GE(points, 14u);
+    EXPECT_LE(points, 16u);
+    EXPECT_DOUBLE_EQ(hours.x_min, -30 * 24 * 60);
+    EXPECT_TRUE(desktop::write_screenshot(*town.engine, kWidth, kHeight,
+                                          testing::TempDir() + "statistics_month.png", error))
+        << error;
 }
 
 TEST_F(StatsPageShots, EveryLabelOfThePageFitsItsBoxAtEachTextSize) {
