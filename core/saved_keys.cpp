@@ -15,6 +15,7 @@
 #include "core/number_format.h"
 #include "core/prefs_encoding.h"
 #include "core/shop_price.h"
+#include "core/statistics_blocks.h"
 #include "core/utf16_text.h"
 #include "missions/saved_mission.h"
 
@@ -283,6 +284,17 @@ const std::vector<Rule>& rules() {
                                        "PowerOfflineIncome", "PowerOfflineProduce"}) {
             t.push_back({std::string(power) + "Bought", 0, ints(0, kMostLevel)});
             t.push_back({std::string(power) + "Value", 0, any_float()});
+        }
+        // The statistics: each slot's key holds a block of its own slot, as the game reads it.
+        for (int slot = 0; slot < stats_blocks::kMinuteSlots; ++slot) {
+            t.push_back({stats_blocks::minute_key(slot), 0, text([slot](const std::string& block) {
+                             return stats_blocks::decode_minutes(slot, block).m_Fault;
+                         })});
+        }
+        for (int slot = 0; slot < stats_blocks::kHourSlots; ++slot) {
+            t.push_back({stats_blocks::hour_key(slot), 0, text([slot](const std::string& block) {
+                             return stats_blocks::decode_hours(slot, block).m_Fault;
+                         })});
         }
         for (std::string_view opened : {"PhotoshopOpen", "FoodstoreOpen", "GroceryOpen", "CafeOpen",
                                         "BookstoreOpen", "MallOpen"}) {

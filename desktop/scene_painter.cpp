@@ -1,10 +1,12 @@
-// The drawing walk: active objects depth-first in child order, each object's image, sprite
-// renderer and text in that order, then the labels; later drawing lands on top.
+// The drawing walk: active objects depth-first in child order, each object's image, line plot,
+// sprite renderer and text in that order, then the labels; later drawing lands on top.
 #include "desktop/scene_painter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+
+#include "desktop/line_plot_art.h"
 
 namespace desktop {
 
@@ -369,7 +371,8 @@ void ScenePainter::draw_object(const engine::GameObject& object, const ViewMappi
     const engine::SpriteRenderer* sprite = object.get<engine::SpriteRenderer>();
     const engine::Text* text = object.get<engine::Text>();
     const engine::InputField* field = object.get<engine::InputField>();
-    if (!image && !sprite && !text && !field) {
+    const engine::LinePlot* plot = object.get<engine::LinePlot>();
+    if (!image && !sprite && !text && !field && !plot) {
         return;
     }
     const engine::Transform& t = object.transform();
@@ -391,6 +394,15 @@ void ScenePainter::draw_object(const engine::GameObject& object, const ViewMappi
     if (image) {
         draw_picture(image->sprite, walking_step(image->sprite, object), rect,
                      grey ? dimmed(image->color) : image->color, image->fill_amount);
+    }
+    if (plot) {
+        for (const PlotRect& piece : plot_rects(*plot, rect.x, rect.y, rect.w, rect.h)) {
+            Command fill;
+            fill.dst = piece.rect;
+            fill.color = {channel(piece.color.r), channel(piece.color.g), channel(piece.color.b),
+                          channel(piece.color.a)};
+            commands_.push_back(fill);
+        }
     }
     if (sprite) {
         PixelRect mirrored = rect;

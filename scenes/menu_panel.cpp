@@ -219,10 +219,13 @@ void make_menu_panel(TownBuild& town) {
     engine::GameObject* pages[] = {&shoppers, &buildings, &settings};
     for (int t = 0; t < 3; ++t) {
         engine::Button& tab = ui::labelled(panel, tabs[t], labels[t], "ui/button",
-                                           -320.0f + 320.0f * static_cast<float>(t), 660, 300, 90);
+                                           -372.0f + 248.0f * static_cast<float>(t), 660, 236, 90);
         engine::GameObject* target = pages[t];
         tab.on_click.add(menu, [target](Manager_MenuPanel& m) { m.f_OpenMenu(target); });
     }
+    // The statistics stand over the menu, which is there again when they close.
+    engine::Button& stats_tab =
+        ui::labelled(panel, "StatsTab", "Statistics", "ui/button", 372, 660, 236, 90);
     // The settings tab always opens on its first page, wherever the player left it.
     engine::GameObject* settings_base = menu.m_OpenMenu2[0];
     panel.find_child("SettingsTab")
@@ -236,6 +239,8 @@ void make_menu_panel(TownBuild& town) {
     for (engine::GameObject* p : menu.m_Menus) {
         p->set_active(false);
     }
+    engine::GameObject& stats = make_stats_page(town, panel);
+    stats_tab.on_click.add([&stats] { stats.set_active(true); });
     panel.set_active(false);
 
     engine::Button& open = *town.menu_button;

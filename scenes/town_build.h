@@ -82,6 +82,9 @@ void make_offline_panel(TownBuild& town);
 void make_tutorial(TownBuild& town);
 // The menu with its shopper roster, building guide and settings, and the button that opens it.
 void make_menu_panel(TownBuild& town);
+// The menu's Statistics page, drawn over the menu panel and shut at start, with the sampler
+// whose samples it plots.
+engine::GameObject& make_stats_page(TownBuild& town, engine::GameObject& menu_panel);
 // The rating prompt, shut until enough play has passed.
 void make_rate_panel(TownBuild& town);
 // The top bar's button that opens the street panel, under every panel.

@@ -8,6 +8,7 @@
 
 #include "core/number_format.h"
 #include "core/saved_key.h"
+#include "core/town_part.h"
 #include "platform/http.h"
 #include "platform/prefs.h"
 #include "time/service_answer.h"
@@ -243,6 +244,7 @@ void Manager_TimeStamp::f_SaveExitTime(Prefs& p_Prefs) {
                        m_LoginUnixTime
                            ? std::to_string(static_cast<int64_t>(std::floor(*m_LoginUnixTime)))
                            : std::string());
+    c_TownPart::f_SaveParts(p_Prefs);
 }
 
 void Manager_TimeStamp::write_state(engine::StateWriter& out) const {

@@ -54,8 +54,9 @@ class Manager_TimeStamp : public engine::ComponentBase<Manager_TimeStamp> {
     engine::Routine f_GetTime();
     // Advances the clock by one frame of real time.
     void f_GameTime();
-    // Writes the running clock and Unix time as the exit keys; nothing before the clock runs,
-    // so a start without the service keeps the last real exit. Callers hold a transaction.
+    // Writes the running clock and Unix time as the exit keys, and what the town's other parts
+    // (core/town_part) changed since; nothing before the clock runs, so a start without the
+    // service keeps the last real exit. Callers hold a transaction.
     static void f_SaveExitTime(Prefs& p_Prefs);
 
   private:

@@ -120,6 +120,36 @@ class ScrollArea : public ComponentBase<ScrollArea> {
     float row_height = 100;
 };
 
+// A line plot across the object's rect: runs of points in the plot's own units, the line
+// broken between runs, and spans of x shaded (time the town was away). The front end draws it;
+// the labels of its axes are Text objects of their own.
+class LinePlot : public ComponentBase<LinePlot> {
+  public:
+    struct Point {
+        double x = 0;
+        double y = 0;
+        bool operator==(const Point&) const = default;
+    };
+    struct Span {
+        double from = 0;
+        double to = 0;
+        bool operator==(const Span&) const = default;
+    };
+    std::vector<std::vector<Point>> runs;
+    std::vector<Span> shaded;
+    // The window of the plot's units the rect shows: x from left to right, y from bottom up.
+    double x_min = 0;
+    double x_max = 1;
+    double y_min = 0;
+    double y_max = 1;
+    Color line{0.25f, 0.16f, 0.09f, 1};
+    // Under the line, down to y_min.
+    Color fill{1, 0.84f, 0.16f, 0.55f};
+    Color shade{0.45f, 0.42f, 0.4f, 0.35f};
+    // The line's thickness as a share of the rect's height.
+    float thickness = 0.012f;
+};
+
 class Camera : public ComponentBase<Camera> {
   public:
     float near_clip = 0.3f;

@@ -19,8 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::array<const char*, 9> kGameFolders = {
-    "core", "lots", "shoppers", "missions", "powerups", "time", "online", "ads", "shell"};
+constexpr std::array<const char*, 10> kGameFolders = {
+    "core", "lots", "shoppers", "missions", "powerups", "time", "online", "ads", "shell", "stats"};
 
 // Headers of the libraries the lower layers wrap, by the start of their include path.
 constexpr std::array<const char*, 10> kLibraryHeaders = {
