@@ -6,13 +6,13 @@
 #include "core/manager_gamemanager.h"
 #include "core/manager_street.h"
 #include "core/number_format.h"
+#include "core/power_up_effects.h"
 #include "core/prefs_encoding.h"
 #include "core/town_change.h"
-#include "lots/gameobject_playinglot.h"
+#include "core/town_lot.h"
 #include "online/manager_accountmanager.h"
 #include "online/playfab_mainlogin.h"
 #include "platform/prefs.h"
-#include "powerups/manager_powerups.h"
 #include "time/manager_timestamp.h"
 
 namespace {
@@ -42,15 +42,6 @@ engine::Text* count_label(engine::GameObject& p_Object) {
         }
     }
     return nullptr;
-}
-
-float offline_factor() {
-    return Manager_PowerUps::m_Instance->m_PowerOfflineIncome.m_Value;
-}
-
-// The goods made while away follow the Offline Goods power-up, which the player buys for them.
-float offline_goods_factor() {
-    return Manager_PowerUps::m_Instance->m_PowerOfflineProduce.m_Value;
 }
 
 }  // namespace
@@ -161,8 +152,9 @@ void Manager_GameManager::f_MissionTextUpdate(float p_RegenMission) {
 // The shoppers that would have come (S / T), each paying the minimum spend scaled by the
 // offline power-up, over 50.
 int Manager_GameManager::f_CaclculateMoney(int p_LotsIndex) const {
-    const GameObject_PlayingLot& lot = *m_LotsList.at(static_cast<std::size_t>(p_LotsIndex));
-    const double scaled_spend = lot.m_MinimumSpend * static_cast<double>(offline_factor());
+    const TownLot& lot = *m_LotsList.at(static_cast<std::size_t>(p_LotsIndex));
+    const double scaled_spend =
+        lot.m_MinimumSpend * static_cast<double>(m_PowerUpEffects->f_OfflineIncomeValue());
     const int32_t w = cut(scaled_spend);
     const float s = static_cast<float>(Manager_TimeStamp::m_OfflineSecond);
     const int32_t money = cut(s / lot.m_MaxSpawnTime * static_cast<float>(w) / 50.0f);
@@ -170,10 +162,12 @@ int Manager_GameManager::f_CaclculateMoney(int p_LotsIndex) const {
 }
 
 void Manager_GameManager::f_UpdateProducedItems(int p_Index, int p_LotIndex) {
-    const GameObject_PlayingLot& lot = *m_LotsList.at(static_cast<std::size_t>(p_LotIndex));
+    const TownLot& lot = *m_LotsList.at(static_cast<std::size_t>(p_LotIndex));
     const float s = static_cast<float>(Manager_TimeStamp::m_OfflineSecond);
-    const int32_t goods = cut(cut(s / lot.m_MaxProduceTime * offline_goods_factor() / 20.0f) *
-                              Manager_Street::f_NightFactor());
+    // The goods made while away follow the Offline Goods power-up, which the player buys for them.
+    const float goods_factor = m_PowerUpEffects->f_OfflineProduceValue();
+    const int32_t goods =
+        cut(cut(s / lot.m_MaxProduceTime * goods_factor / 20.0f) * Manager_Street::f_NightFactor());
     const auto k = static_cast<std::size_t>(p_Index);
     // A long absence of a big town would carry the count past the inventory's cap.
     m_ItemProduced.at(k).f_Add(goods);

@@ -1,0 +1,48 @@
+// A part of the saved town that a subsystem above the core keeps itself (the power-up records,
+// the orders). The town's manager finds each part among the scene's components at its creation:
+// a change that may fail holds every part as it stood and puts it back when the store refuses the
+// change, and the exit save has each part save its keys after the town's own.
+#pragma once
+
+#include <memory>
+#include <utility>
+
+class TownPart {
+  public:
+    // A part's saved state as it stood when it was held.
+    class Held {
+      public:
+        virtual ~Held() = default;
+        // Whether p_Other, held from the same part, holds the same state.
+        virtual bool f_Same(const Held& p_Other) const = 0;
+        // Puts the part back as it was held.
+        virtual void f_PutBack() const = 0;
+    };
+
+    // The part's saved state as it stands now.
+    virtual std::unique_ptr<Held> f_Hold() = 0;
+    // On pause, focus loss and quit, after the town's own saves.
+    virtual void f_SaveOnExit() {}
+
+  protected:
+    ~TownPart() = default;
+};
+
+// The held state of a part that gives its saved state as one value of State, compared whole and
+// put back whole: p_Put(p_Part, state) puts it back.
+template <class Part, class State>
+class HeldState final : public TownPart::Held {
+  public:
+    using PutBack = void (*)(Part&, const State&);
+    HeldState(Part& p_Part, State p_State, PutBack p_Put)
+        : m_Part(p_Part), m_State(std::move(p_State)), m_Put(p_Put) {}
+    bool f_Same(const TownPart::Held& p_Other) const override {
+        return m_State == static_cast<const HeldState&>(p_Other).m_State;
+    }
+    void f_PutBack() const override { m_Put(m_Part, m_State); }
+
+  private:
+    Part& m_Part;
+    State m_State;
+    PutBack m_Put;
+};
