@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/game_clock.h"
 #include "core/manager_gamemanager.h"
 #include "core/number_format.h"
 #include "core/saved_key.h"
@@ -12,7 +13,6 @@
 #include "core/town_part.h"
 #include "core/utf16_text.h"
 #include "platform/prefs.h"
-#include "time/manager_timestamp.h"
 
 namespace {
 
@@ -211,7 +211,7 @@ void Manager_GameManager::on_application_quit() {
 // the parts kept above the core (the missions) are stored as they stand.
 void Manager_GameManager::f_ApplicationSave() {
     Prefs& prefs = engine().prefs();
-    Manager_TimeStamp::f_SaveExitTime(prefs);
+    GameClock::f_SaveExitTime(prefs);
     f_SaveSpeedUp();
     f_SaveCurrentDuration();
     f_SaveLotData();
