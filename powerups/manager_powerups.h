@@ -5,7 +5,6 @@
 #include <array>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "core/power_up_effects.h"
 #include "core/town_part.h"
