@@ -210,7 +210,7 @@ class FullTown {
             const c_Building& kind = kinds.at(static_cast<std::size_t>(j) % kinds.size());
             gm.m_LotName.at(lot) = kind.m_BuildingName;
             gm.m_LotLevels.at(lot) = kind.m_BuildingMaxLevel;
-            GameObject_PlayingLot& playing = *gm.m_LotsList.at(lot);
+            TownLot& playing = *gm.m_LotsList.at(lot);
             playing.f_UpdateImage();
             playing.f_UpdateBuildingData();
         }

@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "core/number_format.h"
-#include "lots/gameobject_playinglot.h"
-#include "powerups/manager_powerups.h"
+#include "core/power_up_effects.h"
+#include "core/shop_kinds.h"
+#include "core/town_lot.h"
+#include "core/town_part.h"
 
 Manager_GameManager* Manager_GameManager::m_Instance = nullptr;
 
@@ -15,13 +17,30 @@ Manager_GameManager::Manager_GameManager() = default;
 // is restored over it.
 void Manager_GameManager::awake() {
     m_Instance = this;
+    f_FindSubsystems();
     for (std::size_t i = 0; i < m_LotsContainer->child_count(); ++i) {
         m_LotName.push_back("Lot");
         m_LotLevels.push_back(0);
-        m_LotsList.push_back(m_LotsContainer->child(i)->get<GameObject_PlayingLot>());
+        m_LotsList.push_back(m_LotsContainer->child(i)->get<TownLot>());
         m_LotItems.push_back(e_ItemToProduce::None);
     }
     f_LoadLotData();
+}
+
+// The managers above the core awake before or after this one, as the scene orders them; by now
+// every component of the scene exists, whichever has already awoken.
+void Manager_GameManager::f_FindSubsystems() {
+    for (engine::Component* component : game_object().scene().components_in_order()) {
+        if (auto* part = dynamic_cast<TownPart*>(component)) {
+            m_TownParts.push_back(part);
+        }
+        if (auto* effects = dynamic_cast<const PowerUpEffects*>(component)) {
+            m_PowerUpEffects = effects;
+        }
+        if (auto* kinds = dynamic_cast<const ShopKinds*>(component)) {
+            m_ShopKinds = kinds;
+        }
+    }
 }
 
 // Every frame: the offline check first, then the speed-up countdown, so the label shows this
@@ -58,7 +77,7 @@ void Manager_GameManager::f_UserInterface() {
         }
         if (record.m_LotLevel) {
             record.m_LotLevel->text =
-                "Lv." + format_0(Manager_PowerUps::m_Instance->m_BuildingLevelUp.at(k).m_Value);
+                "Lv." + format_0(m_PowerUpEffects->f_LevelUpValue(static_cast<int>(k)));
         }
         if (record.m_ShopButton) {
             record.m_ShopButton->interactable = record.m_LotPrice <= m_PlayerMoney;

@@ -10,7 +10,10 @@
 #include "core/item_kind.h"
 #include "platform/engine.h"
 
-class GameObject_PlayingLot;
+class PowerUpEffects;
+class ShopKinds;
+class TownLot;
+class TownPart;
 
 class c_LotPrices {
   public:
@@ -51,7 +54,7 @@ class Manager_GameManager : public engine::ComponentBase<Manager_GameManager> {
     // The lot registry, one entry per child of m_LotsContainer.
     std::vector<std::string> m_LotName;
     std::vector<int> m_LotLevels;
-    std::vector<GameObject_PlayingLot*> m_LotsList;
+    std::vector<TownLot*> m_LotsList;
     std::vector<e_ItemToProduce> m_LotItems;
 
     std::vector<c_LotPrices> m_LotPrices;
@@ -92,6 +95,13 @@ class Manager_GameManager : public engine::ComponentBase<Manager_GameManager> {
     // The offline panel's offer to double the payout, shown only when there is one to double.
     engine::GameObject* m_OfflineDouble = nullptr;
     engine::GameObject* m_HowToPlay = nullptr;
+
+    // What the subsystems above the core give the town, found among the scene's components at
+    // creation: the parts they keep and save themselves, in scene order (core/town_part.h), the
+    // power-ups' effects (core/power_up_effects.h) and the building catalogue (core/shop_kinds.h).
+    std::vector<TownPart*> m_TownParts;
+    const PowerUpEffects* m_PowerUpEffects = nullptr;
+    const ShopKinds* m_ShopKinds = nullptr;
 
     Manager_GameManager();
 
@@ -154,6 +164,8 @@ class Manager_GameManager : public engine::ComponentBase<Manager_GameManager> {
     void f_SaveCurrentDuration();
 
   private:
+    // Finds what the subsystems above the core give the town among the scene's components.
+    void f_FindSubsystems();
     // Writes "PlayerMoney" alone; f_MoneyOnly saves the whole town instead until one is saved.
     void f_WriteMoney();
     void f_ApplicationSave();

@@ -3,17 +3,16 @@
 #include <cstdint>
 #include <string>
 
+#include "core/account_flags.h"
+#include "core/game_clock.h"
 #include "core/manager_gamemanager.h"
 #include "core/manager_street.h"
 #include "core/number_format.h"
+#include "core/power_up_effects.h"
 #include "core/prefs_encoding.h"
 #include "core/town_change.h"
-#include "lots/gameobject_playinglot.h"
-#include "online/manager_accountmanager.h"
-#include "online/playfab_mainlogin.h"
+#include "core/town_lot.h"
 #include "platform/prefs.h"
-#include "powerups/manager_powerups.h"
-#include "time/manager_timestamp.h"
 
 namespace {
 
@@ -44,25 +43,16 @@ engine::Text* count_label(engine::GameObject& p_Object) {
     return nullptr;
 }
 
-float offline_factor() {
-    return Manager_PowerUps::m_Instance->m_PowerOfflineIncome.m_Value;
-}
-
-// The goods made while away follow the Offline Goods power-up, which the player buys for them.
-float offline_goods_factor() {
-    return Manager_PowerUps::m_Instance->m_PowerOfflineProduce.m_Value;
-}
-
 }  // namespace
 
 // Every frame until it has acted once: the login first, then, for a returning player, the
 // seconds away measured by this load's time fetch.
 void Manager_GameManager::f_OfflineLoad() {
-    if (!PlayFab_MainLogin::m_LoggedIn || m_OfflineIncome) {
+    if (!LoginFlag::m_LoggedIn || m_OfflineIncome) {
         return;
     }
-    if (Manager_AccountManager::m_FirstTime) {
-        Manager_AccountManager::m_FirstTime = false;
+    if (FirstPlayFlag::m_FirstTime) {
+        FirstPlayFlag::m_FirstTime = false;
         set_bool(engine().prefs(), "FirstTimePlaying", false);
         if (m_HowToPlay) {
             m_HowToPlay->set_active(true);
@@ -70,7 +60,7 @@ void Manager_GameManager::f_OfflineLoad() {
         m_OfflineIncome = true;
         return;
     }
-    if (!Manager_TimeStamp::m_TimeCounting || !Manager_TimeStamp::m_OfflineMeasured) {
+    if (!GameClock::m_TimeCounting || !GameClock::m_OfflineMeasured) {
         return;
     }
     m_OfflineCanvas->set_active(true);
@@ -100,7 +90,7 @@ void Manager_GameManager::f_LoadOfflineIncome() {
         }
     }
     f_MoneyOnly();
-    Manager_TimeStamp::f_SaveExitTime(prefs);
+    GameClock::f_SaveExitTime(prefs);
     if (!change.commit()) {
         m_OfflineCanvas->set_active(false);
         return;
@@ -161,19 +151,22 @@ void Manager_GameManager::f_MissionTextUpdate(float p_RegenMission) {
 // The shoppers that would have come (S / T), each paying the minimum spend scaled by the
 // offline power-up, over 50.
 int Manager_GameManager::f_CaclculateMoney(int p_LotsIndex) const {
-    const GameObject_PlayingLot& lot = *m_LotsList.at(static_cast<std::size_t>(p_LotsIndex));
-    const double scaled_spend = lot.m_MinimumSpend * static_cast<double>(offline_factor());
+    const TownLot& lot = *m_LotsList.at(static_cast<std::size_t>(p_LotsIndex));
+    const double scaled_spend =
+        lot.m_MinimumSpend * static_cast<double>(m_PowerUpEffects->f_OfflineIncomeValue());
     const int32_t w = cut(scaled_spend);
-    const float s = static_cast<float>(Manager_TimeStamp::m_OfflineSecond);
+    const float s = static_cast<float>(GameClock::m_OfflineSecond);
     const int32_t money = cut(s / lot.m_MaxSpawnTime * static_cast<float>(w) / 50.0f);
     return cut(money * Manager_Street::f_NightFactor());
 }
 
 void Manager_GameManager::f_UpdateProducedItems(int p_Index, int p_LotIndex) {
-    const GameObject_PlayingLot& lot = *m_LotsList.at(static_cast<std::size_t>(p_LotIndex));
-    const float s = static_cast<float>(Manager_TimeStamp::m_OfflineSecond);
-    const int32_t goods = cut(cut(s / lot.m_MaxProduceTime * offline_goods_factor() / 20.0f) *
-                              Manager_Street::f_NightFactor());
+    const TownLot& lot = *m_LotsList.at(static_cast<std::size_t>(p_LotIndex));
+    const float s = static_cast<float>(GameClock::m_OfflineSecond);
+    // The goods made while away follow the Offline Goods power-up, which the player buys for them.
+    const float goods_factor = m_PowerUpEffects->f_OfflineProduceValue();
+    const int32_t goods =
+        cut(cut(s / lot.m_MaxProduceTime * goods_factor / 20.0f) * Manager_Street::f_NightFactor());
     const auto k = static_cast<std::size_t>(p_Index);
     // A long absence of a big town would carry the count past the inventory's cap.
     m_ItemProduced.at(k).f_Add(goods);

@@ -13,11 +13,11 @@
 #include "core/item_kind.h"
 #include "core/manager_street.h"
 #include "core/number_format.h"
+#include "core/order_keys.h"
 #include "core/prefs_encoding.h"
 #include "core/shop_price.h"
 #include "core/statistics_blocks.h"
 #include "core/utf16_text.h"
-#include "missions/saved_mission.h"
 
 namespace {
 

@@ -2,19 +2,18 @@
 #include <string>
 
 #include "core/manager_gamemanager.h"
+#include "core/power_up_effects.h"
+#include "core/shop_kinds.h"
 #include "core/shop_price.h"
 #include "core/town_change.h"
-#include "lots/class_buildings.h"
-#include "lots/gameobject_playinglot.h"
+#include "core/town_lot.h"
 #include "platform/prefs.h"
-#include "powerups/manager_powerups.h"
 
 double Manager_GameManager::f_PriceOf(int p_Index) const {
     const c_LotPrices& record = m_LotPrices.at(p_Index);
     const shop_price::Rule rule{record.m_BaseLotPrice, record.m_LotPriceGrowth, record.m_LatePrice,
                                 record.m_LateGrowth};
-    return shop_price::price_of(rule, record.m_Bought,
-                                Manager_PowerUps::m_Instance->m_PowerDiscount.at(p_Index).m_Value);
+    return shop_price::price_of(rule, record.m_Bought, m_PowerUpEffects->f_DiscountValue(p_Index));
 }
 
 void Manager_GameManager::f_UpdateLotPrices() {
@@ -25,7 +24,7 @@ void Manager_GameManager::f_UpdateLotPrices() {
 
 void Manager_GameManager::f_BuyShops(int p_Index) {
     t_LotAvailable = false;
-    for (const GameObject_PlayingLot* lot : m_LotsList) {
+    for (const TownLot* lot : m_LotsList) {
         if (lot->m_LotName == "Lot") {
             t_LotAvailable = true;
         }
@@ -41,7 +40,7 @@ void Manager_GameManager::f_BuyShops(int p_Index) {
     TownChange change(engine().prefs());
     t_LotFound = false;
     m_PlayerMoney -= record.m_LotPrice;
-    m_SelectedLotName = Class_Buildings::m_Instance->m_BuildingList.at(p_Index).m_BuildingName;
+    m_SelectedLotName = m_ShopKinds->f_KindName(p_Index);
     record.m_Bought += 1;
     record.m_LotPrice = f_PriceOf(p_Index);
 

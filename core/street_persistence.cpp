@@ -6,9 +6,9 @@
 
 #include "core/manager_street.h"
 #include "core/number_format.h"
+#include "core/order_keys.h"
 #include "core/prefs_encoding.h"
 #include "core/town_change.h"
-#include "missions/saved_mission.h"
 #include "platform/prefs.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include "core/manager_gamemanager.h"
 #include "core/manager_street.h"
 #include "core/number_format.h"
-#include "lots/gameobject_playinglot.h"
-#include "missions/saved_mission.h"
-#include "powerups/manager_powerups.h"
+#include "core/order_keys.h"
+#include "core/power_up_effects.h"
+#include "core/town_lot.h"
 
 namespace {
 
@@ -64,10 +64,9 @@ double Manager_Street::f_IncomePerMinute() const {
     if (!gm) {
         return 0;
     }
-    const double faster =
-        Manager_PowerUps::m_Instance ? Manager_PowerUps::m_Instance->m_PowerSpawn.m_Value : 0;
+    const double faster = gm->m_PowerUpEffects ? gm->m_PowerUpEffects->f_SpawnValue() : 0;
     double per_second = 0;
-    for (const GameObject_PlayingLot* lot : gm->m_LotsList) {
+    for (const TownLot* lot : gm->m_LotsList) {
         if (lot->m_LotName == "Lot" || !(lot->m_MaxSpawnTime > 0)) {
             continue;
         }

@@ -1,30 +1,54 @@
-// A part of the town outside the core that keeps keys of its own in the saved game, written
-// with the town's saves of its running clock: once a minute, at every pause and quit, and with
-// a payout for time away. The core calls the parts without knowing what they are.
+// A part of the saved town that a subsystem above the core keeps itself (the power-up records,
+// the orders, the statistics). The town's manager finds each part among the scene's components
+// at its creation: a change that may fail holds every part as it stood and puts it back when the
+// store refuses the change, the exit save has each part save its keys after the town's own, and
+// every save of the clock's exit time has each part write what it keeps with the clock.
 #pragma once
 
-#include <vector>
+#include <memory>
+#include <utility>
 
 class Prefs;
 
-class c_TownPart {
+class TownPart {
   public:
-    // The parts in play, each from its f_JoinTownSaves to its f_LeaveTownSaves.
-    static std::vector<c_TownPart*> m_Parts;
+    // A part's saved state as it stood when it was held.
+    class Held {
+      public:
+        virtual ~Held() = default;
+        // Whether p_Other, held from the same part, holds the same state.
+        virtual bool f_Same(const Held& p_Other) const = 0;
+        // Puts the part back as it was held.
+        virtual void f_PutBack() const = 0;
+    };
 
-    // Every part writes what changed since its last save, inside the caller's transaction.
-    static void f_SaveParts(Prefs& p_Prefs);
-
-    // Writes the keys that changed since its last save; a part writes only into its own
-    // town's store, which is the one it was given when several towns run side by side.
-    virtual void f_SaveChanged(Prefs& p_Prefs) = 0;
+    // The part's saved state as it stands now.
+    virtual std::unique_ptr<Held> f_Hold() = 0;
+    // On pause, focus loss and quit, after the town's own saves.
+    virtual void f_SaveOnExit() {}
+    // With every save of the exit time (the clock's once a minute, pause, focus loss, quit and
+    // the payout for time away), inside that save's transaction.
+    virtual void f_SaveWithClock(Prefs&) {}
 
   protected:
-    c_TownPart() = default;
-    c_TownPart(const c_TownPart&) = default;
-    c_TownPart& operator=(const c_TownPart&) = default;
-    ~c_TownPart();
+    ~TownPart() = default;
+};
 
-    void f_JoinTownSaves();
-    void f_LeaveTownSaves();
+// The held state of a part that gives its saved state as one value of State, compared whole and
+// put back whole: p_Put(p_Part, state) puts it back.
+template <class Part, class State>
+class HeldState final : public TownPart::Held {
+  public:
+    using PutBack = void (*)(Part&, const State&);
+    HeldState(Part& p_Part, State p_State, PutBack p_Put)
+        : m_Part(p_Part), m_State(std::move(p_State)), m_Put(p_Put) {}
+    bool f_Same(const TownPart::Held& p_Other) const override {
+        return m_State == static_cast<const HeldState&>(p_Other).m_State;
+    }
+    void f_PutBack() const override { m_Put(m_Part, m_State); }
+
+  private:
+    Part& m_Part;
+    State m_State;
+    PutBack m_Put;
 };

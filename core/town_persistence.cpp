@@ -4,15 +4,15 @@
 #include <optional>
 #include <string>
 
+#include "core/game_clock.h"
 #include "core/manager_gamemanager.h"
 #include "core/number_format.h"
 #include "core/saved_key.h"
+#include "core/shop_kinds.h"
 #include "core/shop_price.h"
+#include "core/town_part.h"
 #include "core/utf16_text.h"
-#include "lots/class_buildings.h"
-#include "missions/manager_mission.h"
 #include "platform/prefs.h"
-#include "time/manager_timestamp.h"
 
 namespace {
 
@@ -21,22 +21,6 @@ using shop_price::kMostShopsBought;
 // A saved text as a log line can carry it: bytes that are not UTF-8 show as U+FFFD.
 std::string quoted(std::string_view text) {
     return "\"" + to_utf8(to_utf16(text)) + "\"";
-}
-
-// The catalogue kind of that name (the last, as lots look kinds up), or null.
-const c_Building* kind_named(std::string_view name) {
-    const c_Building* found = nullptr;
-    for (const c_Building& kind : Class_Buildings::m_Instance->m_BuildingList) {
-        if (kind.m_BuildingName == name) {
-            found = &kind;
-        }
-    }
-    return found;
-}
-
-// The highest level the kind has a picture and numbers for.
-int top_level(const c_Building& kind) {
-    return std::min(kind.m_BuildingMaxLevel, static_cast<int>(kind.m_ByLevel.size()));
 }
 
 // Every value is checked here, once, against what the game could have saved: a lot that is
@@ -72,8 +56,8 @@ void restore_lot(Manager_GameManager& gm, const Prefs& prefs, engine::Log& log,
         }
         return;
     }
-    const c_Building* kind = kind_named(name);
-    if (!kind) {
+    const std::optional<int> top = gm.m_ShopKinds->f_TopLevel(name);
+    if (!top) {
         empty_lot();
         log.error(name_key + ": " + quoted(name) + " names no shop; restored as an empty lot");
         return;
@@ -83,13 +67,12 @@ void restore_lot(Manager_GameManager& gm, const Prefs& prefs, engine::Log& log,
         log.error(level_key + ": " + level_text + " for a " + name + "; restored as an empty lot");
         return;
     }
-    const int top = top_level(*kind);
     gm.m_LotName[p_Index] = name;
     gm.m_LotItems[p_Index] = *item;
-    gm.m_LotLevels[p_Index] = std::min(level, top);
-    if (level > top) {
+    gm.m_LotLevels[p_Index] = std::min(level, *top);
+    if (level > *top) {
         log.error(level_key + ": " + level_text + " is above the " + name + "'s top level " +
-                  std::to_string(top) + "; restored as " + std::to_string(top));
+                  std::to_string(*top) + "; restored as " + std::to_string(*top));
     }
 }
 
@@ -225,15 +208,14 @@ void Manager_GameManager::on_application_quit() {
 }
 
 // The exit time of day lets the next start pay for the time away; the speed-up, the town and
-// the missions are stored as they stand.
+// the parts kept above the core (the missions) are stored as they stand.
 void Manager_GameManager::f_ApplicationSave() {
     Prefs& prefs = engine().prefs();
-    Manager_TimeStamp::f_SaveExitTime(prefs);
+    GameClock::f_SaveExitTime(prefs);
     f_SaveSpeedUp();
     f_SaveCurrentDuration();
     f_SaveLotData();
-    if (Manager_Mission::m_Instace) {
-        Manager_Mission::m_Instace->f_SavingCurrentTime();
-        Manager_Mission::m_Instace->f_SavingMissionsManager();
+    for (TownPart* part : m_TownParts) {
+        part->f_SaveOnExit();
     }
 }

@@ -5,22 +5,7 @@
 
 #include "core/manager_achievements.h"
 #include "core/manager_street.h"
-#include "lots/gameobject_playinglot.h"
-#include "missions/manager_mission.h"
-
-namespace {
-
-// The power-up records in one fixed order, so a snapshot can hold them as a list.
-std::array<c_BasePowerUps*, 11> records(Manager_PowerUps& p_PowerUps) {
-    return {&p_PowerUps.m_PowerMissionReward, &p_PowerUps.m_BuildingLevelUp[0],
-            &p_PowerUps.m_BuildingLevelUp[1], &p_PowerUps.m_BuildingLevelUp[2],
-            &p_PowerUps.m_PowerDiscount[0],   &p_PowerUps.m_PowerDiscount[1],
-            &p_PowerUps.m_PowerDiscount[2],   &p_PowerUps.m_PowerProduce,
-            &p_PowerUps.m_PowerSpawn,         &p_PowerUps.m_PowerOfflineIncome,
-            &p_PowerUps.m_PowerOfflineProduce};
-}
-
-}  // namespace
+#include "core/town_lot.h"
 
 TownSnapshot TownSnapshot::of_town() {
     TownSnapshot town;
@@ -35,7 +20,7 @@ TownSnapshot TownSnapshot::of_town() {
         }
         town.speed_up_minute = gm->m_CurrentSpeedUpMinute;
         town.speed_up_second = gm->m_CurrentSpeedUpSecond;
-        for (const GameObject_PlayingLot* lot : gm->m_LotsList) {
+        for (const TownLot* lot : gm->m_LotsList) {
             town.lots.push_back(LotSnapshot::of(*lot));
         }
         town.selected_index = gm->m_LotSelectedIndex;
@@ -43,20 +28,12 @@ TownSnapshot TownSnapshot::of_town() {
         town.selecting_state = gm->m_SelectingState;
         town.selected_name = gm->m_SelectedLotName;
         town.max_level = gm->m_MaxLevel;
+        for (TownPart* part : gm->m_TownParts) {
+            town.parts.push_back(part->f_Hold());
+        }
     }
     if (Manager_Achievements* achievements = Manager_Achievements::m_Instance) {
         town.opened = achievements->f_Opened();
-    }
-    if (Manager_PowerUps* powerups = Manager_PowerUps::m_Instance) {
-        for (const c_BasePowerUps* record : records(*powerups)) {
-            town.powerups.push_back(*record);
-        }
-    }
-    if (const Manager_Mission* missions = Manager_Mission::m_Instace) {
-        town.mission_level = missions->m_MissionLevel;
-        town.mission_threshold = missions->m_CurrentMissionTreshold;
-        town.mission_slots = missions->m_MissionSlots;
-        town.mission_names = missions->m_MissionNames;
     }
     if (const Manager_Street* street = Manager_Street::m_Instance) {
         town.reputation = street->m_Reputation;
@@ -72,14 +49,19 @@ TownSnapshot TownSnapshot::of_town() {
 }
 
 bool TownSnapshot::same_town(const TownSnapshot& p_Other) const {
+    if (parts.size() != p_Other.parts.size()) {
+        return false;
+    }
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        if (!parts[k]->f_Same(*p_Other.parts[k])) {
+            return false;
+        }
+    }
     return lot_names == p_Other.lot_names && lot_levels == p_Other.lot_levels &&
            lot_items == p_Other.lot_items && lot_prices == p_Other.lot_prices &&
            money == p_Other.money && goods == p_Other.goods &&
            speed_up_minute == p_Other.speed_up_minute &&
            speed_up_second == p_Other.speed_up_second && opened == p_Other.opened &&
-           powerups == p_Other.powerups && mission_level == p_Other.mission_level &&
-           mission_threshold == p_Other.mission_threshold &&
-           mission_slots == p_Other.mission_slots && mission_names == p_Other.mission_names &&
            reputation == p_Other.reputation && reputation_spent == p_Other.reputation_spent &&
            moves == p_Other.moves && perk_levels == p_Other.perk_levels &&
            coins_earned == p_Other.coins_earned && coins_before == p_Other.coins_before;
@@ -109,17 +91,8 @@ void TownSnapshot::put_back() const {
     if (Manager_Achievements* achievements = Manager_Achievements::m_Instance) {
         achievements->f_PutBack(opened);
     }
-    if (Manager_PowerUps* powerups = Manager_PowerUps::m_Instance) {
-        const std::array<c_BasePowerUps*, 11> now = records(*powerups);
-        for (std::size_t k = 0; k < now.size() && k < this->powerups.size(); ++k) {
-            *now[k] = this->powerups[k];
-        }
-    }
-    if (Manager_Mission* missions = Manager_Mission::m_Instace) {
-        missions->m_MissionLevel = mission_level;
-        missions->m_CurrentMissionTreshold = mission_threshold;
-        missions->m_MissionSlots = mission_slots;
-        missions->m_MissionNames = mission_names;
+    for (const std::unique_ptr<TownPart::Held>& part : parts) {
+        part->f_PutBack();
     }
     if (Manager_Street* street = Manager_Street::m_Instance) {
         street->m_Reputation = reputation;

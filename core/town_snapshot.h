@@ -2,19 +2,19 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/item_kind.h"
+#include "core/lot_snapshot.h"
 #include "core/manager_gamemanager.h"
-#include "lots/lot_snapshot.h"
-#include "powerups/manager_powerups.h"
+#include "core/town_part.h"
 
 // Everything a change may alter that the store keeps (the registry, money, shop records, goods,
-// kinds opened, power-up records, the mission state and orders, the street's reputation and
-// perks), with what only shows it (each
-// lot's own copy of its shop) and the selection the change started from. A manager the scene
-// lacks is left out.
+// kinds opened, the street's reputation and perks, and the parts the subsystems above keep: the
+// power-up records, the mission state and orders), with what only shows it (each lot's own copy
+// of its shop) and the selection the change started from. A manager the scene lacks is left out.
 struct TownSnapshot {
     std::vector<std::string> lot_names;
     std::vector<int> lot_levels;
@@ -26,11 +26,8 @@ struct TownSnapshot {
     float speed_up_second = 0;
     std::vector<LotSnapshot> lots;
     std::array<bool, 6> opened{};
-    std::vector<c_BasePowerUps> powerups;
-    int mission_level = 0;
-    int mission_threshold = 0;
-    int mission_slots = 0;
-    std::vector<std::string> mission_names;
+    // One for each of the game manager's parts, in its order.
+    std::vector<std::unique_ptr<TownPart::Held>> parts;
     // The streets moved from and the perks bought.
     int reputation = 0;
     int reputation_spent = 0;

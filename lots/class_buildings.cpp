@@ -1,6 +1,8 @@
 // The building catalogue: registers itself and finds building kinds by name.
 #include "lots/class_buildings.h"
 
+#include <algorithm>
+
 Class_Buildings* Class_Buildings::m_Instance = nullptr;
 
 void Class_Buildings::awake() {
@@ -19,6 +21,21 @@ void Class_Buildings::f_FindBuildingIndex(std::string_view name, int& index) con
             index = static_cast<int>(i);
         }
     }
+}
+
+const std::string& Class_Buildings::f_KindName(int p_Kind) const {
+    return m_BuildingList.at(static_cast<std::size_t>(p_Kind)).m_BuildingName;
+}
+
+// A kind has a picture and numbers only for the levels its list describes.
+std::optional<int> Class_Buildings::f_TopLevel(std::string_view p_Name) const {
+    int index = -1;
+    f_FindBuildingIndex(p_Name, index);
+    if (index < 0) {
+        return std::nullopt;
+    }
+    const c_Building& kind = m_BuildingList[static_cast<std::size_t>(index)];
+    return std::min(kind.m_BuildingMaxLevel, static_cast<int>(kind.m_ByLevel.size()));
 }
 
 void Class_Buildings::write_state(engine::StateWriter& out) const {

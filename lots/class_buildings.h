@@ -1,11 +1,13 @@
 // The building catalogue: the six kinds a lot can hold, with their per-level data.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/item_kind.h"
+#include "core/shop_kinds.h"
 #include "platform/engine.h"
 
 class c_BuildingByLevel {
@@ -31,7 +33,8 @@ class c_Building {
     std::vector<c_BuildingByLevel> m_ByLevel;
 };
 
-class Class_Buildings : public engine::ComponentBase<Class_Buildings> {
+// The town's manager reads the kinds' names and top levels through core/shop_kinds.h.
+class Class_Buildings : public engine::ComponentBase<Class_Buildings>, public ShopKinds {
   public:
     static Class_Buildings* m_Instance;
     std::vector<c_Building> m_BuildingList;
@@ -44,4 +47,7 @@ class Class_Buildings : public engine::ComponentBase<Class_Buildings> {
     // The kind named `name`, scanning the whole list so the last match wins; `index` keeps its
     // value when no kind has that name.
     void f_FindBuildingIndex(std::string_view name, int& index) const;
+
+    const std::string& f_KindName(int p_Kind) const override;
+    std::optional<int> f_TopLevel(std::string_view p_Name) const override;
 };

@@ -2,20 +2,17 @@
 // goods, and handles the taps that select, merge, combine and demolish.
 #pragma once
 
+#include <memory>
 #include <string>
-#include <vector>
 
+#include "core/town_lot.h"
 #include "platform/engine.h"
 
-class GameObject_PlayingLot : public engine::ComponentBase<GameObject_PlayingLot> {
+// The lot's name, level, spends, intervals, shopper templates and kind index are the town's
+// figures of it (core/town_lot.h).
+class GameObject_PlayingLot : public TownLot {
   public:
-    std::string m_LotName = "Lot";
     int m_Index = 0;
-    int m_CurrentLevel = 0;
-    double m_MinimumSpend = 0;
-    double m_MaximumSpend = 0;
-    float m_MaxSpawnTime = 0;
-    float m_MaxProduceTime = 0;
     engine::Text* m_LevelText = nullptr;
     engine::GameObject* m_LevelObject = nullptr;
     // The ring round the selected shop, so it stands apart from the shops it may merge with,
@@ -23,11 +20,14 @@ class GameObject_PlayingLot : public engine::ComponentBase<GameObject_PlayingLot
     engine::GameObject* m_SelectedMark = nullptr;
     // The hammer on each shop that demolition may remove: a mark in shape, not in colour only.
     engine::GameObject* m_DemolishMark = nullptr;
-    std::vector<engine::GameObject*> m_Shoppers;
-    int m_BuildingIndexInClass = 0;
     engine::AudioSource* m_NormalCombine = nullptr;
     engine::AudioSource* m_SpecialCombine = nullptr;
 
+    // The copy for instantiate, which ComponentBase gives the components that derive from it
+    // directly.
+    std::unique_ptr<engine::Component> clone() const override {
+        return std::make_unique<GameObject_PlayingLot>(*this);
+    }
     void awake() override;
     void start() override;
     void update() override;
@@ -37,10 +37,10 @@ class GameObject_PlayingLot : public engine::ComponentBase<GameObject_PlayingLot
     void write_state(engine::StateWriter& out) const override;
 
     // Placement and display.
-    void f_UpdateImage();
-    void f_UpdateBuildingData();
+    void f_UpdateImage() override;
+    void f_UpdateBuildingData() override;
     void f_SetPrice(double t_Min, double t_Max);
-    void f_AllocateLot(int p_Index, int p_BuildingIndex);
+    void f_AllocateLot(int p_Index, int p_BuildingIndex) override;
 
     // Selection and merging.
     void f_LotSelect();

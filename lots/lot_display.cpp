@@ -4,9 +4,9 @@
 #include "core/item_kind.h"
 #include "core/manager_achievements.h"
 #include "core/manager_gamemanager.h"
+#include "core/power_up_effects.h"
 #include "lots/class_buildings.h"
 #include "lots/gameobject_playinglot.h"
-#include "powerups/manager_powerups.h"
 
 void GameObject_PlayingLot::awake() {
     m_LotCurrentImage = game_object().get<engine::Image>();
@@ -80,8 +80,8 @@ void GameObject_PlayingLot::f_SetPrice(double t_Min, double t_Max) {
 void GameObject_PlayingLot::f_AllocateLot(int p_Index, int p_BuildingIndex) {
     Manager_GameManager& gm = *Manager_GameManager::m_Instance;
     // Every new shop of a kind starts at the whole part of that kind's level-up value.
-    gm.m_LotLevels.at(p_Index) = static_cast<int>(
-        Manager_PowerUps::m_Instance->m_BuildingLevelUp.at(p_BuildingIndex).m_Value);
+    gm.m_LotLevels.at(p_Index) =
+        static_cast<int>(gm.m_PowerUpEffects->f_LevelUpValue(p_BuildingIndex));
     gm.m_LotName.at(p_Index) = gm.m_SelectedLotName;
     Manager_Achievements::m_Instance->f_CheckOpen(gm.m_LotName[p_Index]);
     m_LotName = gm.m_LotName[p_Index];

@@ -4,9 +4,9 @@
 
 #include "core/item_kind.h"
 #include "core/manager_gamemanager.h"
-#include "platform/town_layout.h"
+#include "core/power_up_effects.h"
 #include "lots/gameobject_playinglot.h"
-#include "powerups/manager_powerups.h"
+#include "platform/town_layout.h"
 #include "shoppers/gameobject_people.h"
 
 namespace {
@@ -36,13 +36,13 @@ void GameObject_PlayingLot::f_SpawningFormula() {
 }
 
 void GameObject_PlayingLot::f_ResetSpawnTime() {
-    m_SpawnTime = std::max(m_MaxSpawnTime - Manager_PowerUps::m_Instance->m_PowerSpawn.m_Value,
-                           kShortestInterval);
+    const PowerUpEffects& effects = *Manager_GameManager::m_Instance->m_PowerUpEffects;
+    m_SpawnTime = std::max(m_MaxSpawnTime - effects.f_SpawnValue(), kShortestInterval);
 }
 
 void GameObject_PlayingLot::f_ResetProduceTime() {
-    m_ProduceTime = std::max(
-        m_MaxProduceTime - Manager_PowerUps::m_Instance->m_PowerProduce.m_Value, kShortestInterval);
+    const PowerUpEffects& effects = *Manager_GameManager::m_Instance->m_PowerUpEffects;
+    m_ProduceTime = std::max(m_MaxProduceTime - effects.f_ProduceValue(), kShortestInterval);
 }
 
 void GameObject_PlayingLot::f_ProducingItem() {

@@ -2,14 +2,17 @@
 // level, the regeneration countdown and the orders made for the time away.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/town_part.h"
 #include "platform/engine.h"
 
 class GameObject_MissionUnlock;
 
-class Manager_Mission : public engine::ComponentBase<Manager_Mission> {
+// The mission state and the orders are a part of the town (core/town_part.h).
+class Manager_Mission : public engine::ComponentBase<Manager_Mission>, public TownPart {
   public:
     static Manager_Mission* m_Instace;
     // Set once the orders for this process's time away have been made: an absence counts once,
@@ -49,6 +52,11 @@ class Manager_Mission : public engine::ComponentBase<Manager_Mission> {
     void on_destroy() override;
     std::string_view state_name() const override { return "Manager_Mission"; }
     void write_state(engine::StateWriter& out) const override;
+
+    // The level, threshold, free slots and order names, held and put back together.
+    std::unique_ptr<Held> f_Hold() override;
+    // The countdown, then the mission state.
+    void f_SaveOnExit() override;
 
     void f_LoadMissionManager();
     void f_SavingMissionsManager();

@@ -1,12 +1,12 @@
 // Reading one order's saved keys, checked once where they leave the store.
 #pragma once
 
-#include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/item_kind.h"
+#include "core/order_keys.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 
@@ -18,15 +18,6 @@ struct SavedMission {
     double bonus = 0;
     int portrait = 0;
 };
-
-// The key of what the Regulars perk added to an order, beside its four own.
-inline constexpr const char* kMissionBonusSuffix = "Bonus";
-// Far beyond any income a street makes in minutes, and far below where money stops counting.
-inline constexpr double kMostOrderBonus = 1e15;
-
-// The suffixes of an order's four keys, in the order they are saved.
-inline constexpr std::array<const char*, 4> kMissionKeySuffixes{"Amount", "Request", "Reward",
-                                                                "Portrait"};
 
 // The order saved under `name`, or nothing when a key is missing or damaged; each damage is
 // written to the error log with its key. A reward above `most_reward`, the most an order of the

@@ -4,7 +4,6 @@
 #include "platform/backend.h"
 #include "platform/prefs.h"
 
-bool Manager_AccountManager::m_FirstTime = false;
 std::optional<std::string> Manager_AccountManager::m_Username;
 
 void Manager_AccountManager::f_KeepConfirmedName(Prefs& p_Prefs, Backend* p_Backend,

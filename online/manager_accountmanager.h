@@ -4,15 +4,17 @@
 #include <optional>
 #include <string>
 
+#include "core/account_flags.h"
 #include "platform/engine.h"
 
 class Backend;
 class Prefs;
 
-class Manager_AccountManager : public engine::ComponentBase<Manager_AccountManager> {
+// m_FirstTime, true when "FirstTimePlaying" was absent at a start, is cleared by the first
+// logged-in play of the town (core/account_flags.h).
+class Manager_AccountManager : public engine::ComponentBase<Manager_AccountManager>,
+                               public FirstPlayFlag {
   public:
-    // True when "FirstTimePlaying" was absent at a start; the first logged-in play clears it.
-    static bool m_FirstTime;
     // The display name as last learnt from the account service; absent until then.
     static std::optional<std::string> m_Username;
 

@@ -7,8 +7,6 @@
 #include "online/saved_town.h"
 #include "platform/prefs.h"
 
-bool PlayFab_MainLogin::m_LoggedIn = false;
-
 // A store that already holds a saved game was written by a build from before the flag: the
 // player updated the game, and the town must survive the update, so only the flag is written.
 // Otherwise the wipe and its flag land together: a crash between them must not leave a wiped

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/account_flags.h"
 #include "online/liveness.h"
 #include "platform/engine.h"
 
@@ -12,11 +13,10 @@ class c_LoginRequest {
     bool m_CreateAccount = false;
 };
 
-class PlayFab_MainLogin : public engine::ComponentBase<PlayFab_MainLogin> {
+// m_LoggedIn, true after a successful login, false after a failed one, survives scene changes
+// and is read by the town (core/account_flags.h).
+class PlayFab_MainLogin : public engine::ComponentBase<PlayFab_MainLogin>, public LoginFlag {
   public:
-    // True after a successful login, false after a failed one; survives scene changes.
-    static bool m_LoggedIn;
-
     std::string m_TitleID;
     c_LoginRequest m_Request;
     engine::Action m_OnLoginSuccess;

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 
+#include "core/power_up_effects.h"
+#include "core/town_part.h"
 #include "platform/engine.h"
 
 class c_BasePowerUps {
@@ -20,7 +23,11 @@ class c_BasePowerUps {
     bool operator==(const c_BasePowerUps&) const = default;
 };
 
-class Manager_PowerUps : public engine::ComponentBase<Manager_PowerUps> {
+// Its records are a part of the town (core/town_part.h) whose values the rest of the town reads
+// as the power-ups' effects (core/power_up_effects.h).
+class Manager_PowerUps : public engine::ComponentBase<Manager_PowerUps>,
+                         public TownPart,
+                         public PowerUpEffects {
   public:
     static Manager_PowerUps* m_Instance;
     c_BasePowerUps m_PowerMissionReward;
@@ -36,6 +43,16 @@ class Manager_PowerUps : public engine::ComponentBase<Manager_PowerUps> {
     void on_destroy() override;
     std::string_view state_name() const override { return "Manager_PowerUps"; }
     void write_state(engine::StateWriter& out) const override;
+
+    // The records, held and put back in one fixed order.
+    std::unique_ptr<Held> f_Hold() override;
+
+    float f_LevelUpValue(int p_Kind) const override;
+    float f_DiscountValue(int p_Kind) const override;
+    float f_SpawnValue() const override { return m_PowerSpawn.m_Value; }
+    float f_ProduceValue() const override { return m_PowerProduce.m_Value; }
+    float f_OfflineIncomeValue() const override { return m_PowerOfflineIncome.m_Value; }
+    float f_OfflineProduceValue() const override { return m_PowerOfflineProduce.m_Value; }
 
     // Persistence.
     void f_LoadAllPowerUp();
@@ -66,4 +83,8 @@ class Manager_PowerUps : public engine::ComponentBase<Manager_PowerUps> {
     void f_BuyPowerSpawn();
     void f_BuyPowerOfflineIncome();
     void f_BuyPowerOfflineProduce();
+
+  private:
+    // Every record, in the order a hold keeps them.
+    std::array<c_BasePowerUps*, 11> f_Records();
 };

@@ -5,7 +5,7 @@
 #include "core/manager_gamemanager.h"
 #include "core/number_format.h"
 #include "core/town_change.h"
-#include "lots/gameobject_playinglot.h"
+#include "core/town_lot.h"
 #include "platform/prefs.h"
 #include "powerups/manager_powerups.h"
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/item_kind.h"
-#include "core/pair_hints.h"
 #include "lots/gameobject_buildingimages.h"
+#include "lots/pair_hints.h"
 #include "scenes/cloud_town_panels.h"
 #include "scenes/licences.h"
 #include "scenes/town_build.h"

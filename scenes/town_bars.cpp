@@ -4,7 +4,7 @@
 
 #include "core/item_kind.h"
 #include "core/manager_gamemanager.h"
-#include "core/pair_hints.h"
+#include "lots/pair_hints.h"
 #include "platform/town_layout.h"
 #include "scenes/town_build.h"
 #include "scenes/ui_kit.h"

@@ -4,7 +4,7 @@
 #include "core/manager_gamemanager.h"
 #include "core/manager_street.h"
 #include "core/number_format.h"
-#include "lots/gameobject_playinglot.h"
+#include "core/town_lot.h"
 #include "shoppers/class_people.h"
 
 namespace {

@@ -3,12 +3,12 @@
 
 #include "platform/engine.h"
 
-class GameObject_PlayingLot;
+class TownLot;
 
 class GameObject_People : public engine::ComponentBase<GameObject_People> {
   public:
     float m_TargetX = 0;
-    GameObject_PlayingLot* m_TargetLot = nullptr;
+    TownLot* m_TargetLot = nullptr;
     float m_MaxShoppingTime = 1;
     engine::SpriteRenderer* m_Sprite = nullptr;
 

@@ -10,7 +10,6 @@
 
 void Manager_Statistics::awake() {
     m_History.f_Load(engine().prefs(), engine().log());
-    f_JoinTownSaves();
 }
 
 // A rise of the money is income, as purchases only lower it; but the pay for time away opens
@@ -47,11 +46,17 @@ void Manager_Statistics::update() {
     }
 }
 
-void Manager_Statistics::on_destroy() {
-    f_LeaveTownSaves();
+std::unique_ptr<TownPart::Held> Manager_Statistics::f_Hold() {
+    const auto put_back = [](Manager_Statistics& p_Statistics,
+                             const c_StatsHistory::c_Unsaved& p_Unsaved) {
+        p_Statistics.m_History.f_SetUnsaved(p_Unsaved);
+    };
+    return std::make_unique<HeldState<Manager_Statistics, c_StatsHistory::c_Unsaved>>(
+        *this, m_History.f_Unsaved(), put_back);
 }
 
-void Manager_Statistics::f_SaveChanged(Prefs& p_Prefs) {
+// Only into this town's own store: where towns run side by side, another town's clock may save.
+void Manager_Statistics::f_SaveWithClock(Prefs& p_Prefs) {
     if (&p_Prefs == &engine().prefs()) {
         m_History.f_SaveChanged(p_Prefs);
     }

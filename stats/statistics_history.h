@@ -28,6 +28,17 @@ class c_StatsHistory {
     // Writes the slots whose samples changed since the last save; a slot left empty is removed.
     void f_SaveChanged(Prefs& p_Prefs);
     bool f_Changed() const;
+    // Which slots wait to be written: a save the store refused puts them back.
+    struct c_Unsaved {
+        std::array<bool, stats_blocks::kMinuteSlots> m_Minutes{};
+        std::array<bool, stats_blocks::kHourSlots> m_Hours{};
+        bool operator==(const c_Unsaved&) const = default;
+    };
+    c_Unsaved f_Unsaved() const { return {t_MinuteSlotChanged, t_HourSlotChanged}; }
+    void f_SetUnsaved(const c_Unsaved& p_Unsaved) {
+        t_MinuteSlotChanged = p_Unsaved.m_Minutes;
+        t_HourSlotChanged = p_Unsaved.m_Hours;
+    }
     // Rises with every change, so a page can tell when to draw again.
     uint64_t m_Revision = 0;
 

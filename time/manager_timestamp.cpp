@@ -8,24 +8,16 @@
 
 #include "core/number_format.h"
 #include "core/saved_key.h"
-#include "core/town_part.h"
 #include "platform/http.h"
 #include "platform/prefs.h"
 #include "time/service_answer.h"
 #include "time/time_away.h"
 
-float Manager_TimeStamp::m_LoginHour = 0;
-float Manager_TimeStamp::m_LoginMinutes = 0;
-float Manager_TimeStamp::m_LoginSeconds = 0;
-std::optional<double> Manager_TimeStamp::m_LoginUnixTime;
 float Manager_TimeStamp::m_LogoutHour = 0;
 float Manager_TimeStamp::m_LogoutMinutes = 0;
 float Manager_TimeStamp::m_LogoutSeconds = 0;
 std::optional<int64_t> Manager_TimeStamp::m_LogoutUnixTime;
 int32_t Manager_TimeStamp::m_OfflineSpan = 0;
-int32_t Manager_TimeStamp::m_OfflineSecond = 0;
-bool Manager_TimeStamp::m_TimeCounting = false;
-bool Manager_TimeStamp::m_OfflineMeasured = false;
 
 namespace {
 
@@ -231,20 +223,6 @@ void Manager_TimeStamp::f_GameTime() {
     while (m_LoginHour >= 24) {
         m_LoginHour -= 24;
     }
-}
-
-void Manager_TimeStamp::f_SaveExitTime(Prefs& p_Prefs) {
-    if (!m_TimeCounting) {
-        return;
-    }
-    p_Prefs.set_float("m_LogoutHour", m_LoginHour);
-    p_Prefs.set_float("m_LogoutMinutes", m_LoginMinutes);
-    p_Prefs.set_float("m_LogoutSeconds", m_LoginSeconds);
-    p_Prefs.set_string("m_LogoutUnixTime",
-                       m_LoginUnixTime
-                           ? std::to_string(static_cast<int64_t>(std::floor(*m_LoginUnixTime)))
-                           : std::string());
-    c_TownPart::f_SaveParts(p_Prefs);
 }
 
 void Manager_TimeStamp::write_state(engine::StateWriter& out) const {

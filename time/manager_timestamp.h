@@ -7,19 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "core/game_clock.h"
 #include "platform/engine.h"
 
-class Prefs;
-
-class Manager_TimeStamp : public engine::ComponentBase<Manager_TimeStamp> {
+// The running clock, the seconds away, the flags of the fetch and the save of the exit time are
+// the class-wide values the town reads (core/game_clock.h).
+class Manager_TimeStamp : public engine::ComponentBase<Manager_TimeStamp>, public GameClock {
   public:
-    // Game clock; 0 at process start, set by the time service's answer, then run in real time.
-    static float m_LoginHour;
-    static float m_LoginMinutes;
-    static float m_LoginSeconds;
-    // The running Unix time in seconds, from the service's fourth part; empty when the service
-    // sent none.
-    static std::optional<double> m_LoginUnixTime;
     // The last exit, read when the component starts.
     static float m_LogoutHour;
     static float m_LogoutMinutes;
@@ -27,13 +21,6 @@ class Manager_TimeStamp : public engine::ComponentBase<Manager_TimeStamp> {
     static std::optional<int64_t> m_LogoutUnixTime;
     // The service's time of day minus the exit time of day, in seconds; may be negative.
     static int32_t m_OfflineSpan;
-    // Whole seconds away, 0 to 86,399; 0 until the first fetch of the process completes.
-    static int32_t m_OfflineSecond;
-    // Set once a fetch has completed; the clock runs only while it is true.
-    static bool m_TimeCounting;
-    // Set when the fetch of the latest start has completed: the seconds away belong to this
-    // start, not to an earlier load of the town in the same process.
-    static bool m_OfflineMeasured;
 
     // The parts of the last answer, and both times of day in seconds since midnight.
     std::vector<std::string> m_Time;
@@ -54,10 +41,6 @@ class Manager_TimeStamp : public engine::ComponentBase<Manager_TimeStamp> {
     engine::Routine f_GetTime();
     // Advances the clock by one frame of real time.
     void f_GameTime();
-    // Writes the running clock and Unix time as the exit keys, and what the town's other parts
-    // (core/town_part) changed since; nothing before the clock runs, so a start without the
-    // service keeps the last real exit. Callers hold a transaction.
-    static void f_SaveExitTime(Prefs& p_Prefs);
 
   private:
     void f_ReadExitTime();

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/pair_hints.h"
+#include "lots/pair_hints.h"
 
 namespace {
 

@@ -19,21 +19,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::array<const char*, 10> kGameFolders = {
-    "core", "lots", "shoppers", "missions", "powerups", "time", "online", "ads", "shell", "stats"};
+// The game folders from the lowest up: a file may include headers of its own folder and of the
+// folders before it, never of one after it. A new folder takes its place in this one list.
+constexpr std::array kGameFolders = {"core",     "time",     "online", "shoppers", "lots",
+                                     "powerups", "missions", "ads",    "shell",    "stats"};
 
 // Headers of the libraries the lower layers wrap, by the start of their include path.
 constexpr std::array<const char*, 10> kLibraryHeaders = {
     "nlohmann/", "sqlite3",  "curl/",    "SDL",   "httplib",
     "boost/",    "openssl/", "unicode/", "libpq", "pqxx"};
 
+// The place of a game folder in the order, or -1 for a folder that is not one.
+int rank_of(const std::string& folder) {
+    const auto* at = std::find(kGameFolders.begin(), kGameFolders.end(), folder);
+    return at == kGameFolders.end() ? -1 : static_cast<int>(at - kGameFolders.begin());
+}
+
 bool is_game_folder(const std::string& folder) {
-    for (const char* f : kGameFolders) {
-        if (folder == f) {
-            return true;
-        }
-    }
-    return false;
+    return rank_of(folder) >= 0;
 }
 
 // The include lines of a source text that leave the game's side: a library header, or a
@@ -137,6 +140,45 @@ std::vector<std::string> own_folders_included(const std::string& text) {
         }
     }
     return out;
+}
+
+// The game folders a file of `folder` includes headers of that come later in the order.
+std::vector<std::string> higher_folders_included(const std::string& folder,
+                                                 const std::string& text) {
+    std::vector<std::string> out;
+    for (const std::string& included : own_folders_included(text)) {
+        if (rank_of(included) > rank_of(folder)) {
+            out.push_back(included);
+        }
+    }
+    return out;
+}
+
+TEST(Layers, TheOrderCheckFindsAnIncludeOfAHigherFolder) {
+    const std::string text =
+        "#include \"core/manager_gamemanager.h\"\n"
+        "#include \"lots/gameobject_playinglot.h\"\n"
+        "#include \"platform/engine.h\"\n"
+        "#include \"missions/manager_mission.h\"\n"
+        "#include \"time/manager_timestamp.h\"\n";
+    EXPECT_THAT(higher_folders_included("lots", text), testing::ElementsAre("missions"));
+    EXPECT_THAT(higher_folders_included("core", text),
+                testing::ElementsAre("lots", "missions", "time"));
+    EXPECT_THAT(higher_folders_included("shell", text), testing::IsEmpty());
+}
+
+// The game folders depend one way: each is reached from the ones above it, and reaches them only
+// through what it defines itself (an interface a higher folder implements and registers).
+TEST(Layers, EachGameFolderIncludesOnlyItselfAndTheFoldersBelow) {
+    const fs::path root = SHOPSTREET_SOURCE_DIR;
+    for (const char* folder : kGameFolders) {
+        const auto sources = sources_of(root / folder);
+        EXPECT_FALSE(sources.empty()) << folder;
+        for (const auto& [path, text] : sources) {
+            EXPECT_THAT(higher_folders_included(folder, text), testing::IsEmpty())
+                << path << " includes a header of a folder above " << folder << "/";
+        }
+    }
 }
 
 // The engine, the services and the front end sit below the game: each reaches only platform/,

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "lots/gameobject_playinglot.h"
+#include "core/town_lot.h"
 
 struct LotSnapshot {
     std::string lot_name;
@@ -17,7 +17,7 @@ struct LotSnapshot {
     std::vector<engine::GameObject*> shoppers;
     int building_index = 0;
 
-    static LotSnapshot of(const GameObject_PlayingLot& lot) {
+    static LotSnapshot of(const TownLot& lot) {
         return {lot.m_LotName,      lot.m_CurrentLevel,        lot.m_MinimumSpend,
                 lot.m_MaximumSpend, lot.m_MaxSpawnTime,        lot.m_MaxProduceTime,
                 lot.m_Shoppers,     lot.m_BuildingIndexInClass};
@@ -26,7 +26,7 @@ struct LotSnapshot {
     bool operator==(const LotSnapshot&) const = default;
 
     // Puts the fields back and redraws the lot.
-    void put_back(GameObject_PlayingLot& lot) const {
+    void put_back(TownLot& lot) const {
         lot.m_LotName = lot_name;
         lot.m_CurrentLevel = current_level;
         lot.m_MinimumSpend = minimum_spend;

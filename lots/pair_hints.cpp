@@ -1,5 +1,5 @@
 // The hints at the pair the street lacks, decided from the lot registry and the town's rules.
-#include "core/pair_hints.h"
+#include "lots/pair_hints.h"
 
 #include "core/manager_gamemanager.h"
 #include "core/town_rules.h"
