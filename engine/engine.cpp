@@ -88,6 +88,12 @@ void Engine::step(float unscaled_seconds) {
     time_.unscaled_time_ += unscaled_seconds;
     time_.time_ += static_cast<double>(unscaled_seconds) * time_.time_scale;
     ++time_.frame_count_;
+    // A scene asked for between frames (a tap, a key, an event) replaces the old one before it
+    // plays another frame: the old town must not save over what the tap has just decided, as a
+    // shopper's pay would right after "Erase" wiped the store.
+    if (!pending_scene_.empty()) {
+        load_scene_now(std::exchange(pending_scene_, {}));
+    }
     {
         Dispatching inside(dispatching_);
         try {

@@ -33,7 +33,8 @@ class Engine {
     // Builds the scene now, replacing the current one: awake of all, then start of all. Asked
     // from inside a frame, a build or an event, it waits for the end of the frame like load_scene.
     bool load_scene_now(std::string_view name);
-    // Swaps to the scene at the end of the current frame; false for an unknown name.
+    // Swaps to the scene at the end of the current frame, or, asked between frames, before the
+    // next one runs; false for an unknown name.
     bool load_scene(std::string_view name);
     Scene* scene() const { return scene_.get(); }
 

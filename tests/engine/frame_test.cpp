@@ -203,6 +203,30 @@ TEST_F(Frame, SceneSwapsAtTheEndOfTheFrameEvenWhenAskedForNow) {
     }
 }
 
+struct UpdateCounter : ComponentBase<UpdateCounter> {
+    int* updates = nullptr;
+    void update() override { ++*updates; }
+};
+
+// A tap between frames that asks for another scene (the erase reloading the town) must not let
+// the old scene play one more frame: its updates would save over what the tap decided.
+TEST_F(Frame, ASceneAskedForBetweenFramesReplacesTheOldOneBeforeItsNextUpdate) {
+    int updates = 0;
+    Engine local;
+    local.register_scene("first", [&updates](Scene& s) {
+        s.create("Counter").add<UpdateCounter>().updates = &updates;
+    });
+    local.register_scene("next", [](Scene& s) { s.create("Arrived"); });
+    ASSERT_TRUE(local.load_scene_now("first"));
+    local.step(0.1f);
+    ASSERT_EQ(updates, 1);
+    ASSERT_TRUE(local.load_scene("next"));
+    local.step(0.1f);
+    EXPECT_EQ(updates, 1) << "the old scene played a frame after the swap was asked for";
+    EXPECT_EQ(local.scene()->name(), "next");
+    EXPECT_NE(local.scene()->find("Arrived"), nullptr);
+}
+
 TEST_F(Frame, UnknownSceneIsRefusedAndReported) {
     LogCapture capture(engine.log());
     load([](Scene& s) { s.create("Stay"); });
