@@ -44,18 +44,12 @@ WindowInput::WindowInput(engine::Engine& engine, SDL_Window* window, SDL_Rendere
       renderer_(renderer),
       painter_(painter),
       pacing_(pacing),
+      full_screen_(window),
       show_fps_(show_fps) {}
 
-// With no window manager, X answers a change of full screen with no resize that SDL
-// reports, so the renderer would go on drawing for the old size inside the new window.
-// Setting the size the window has makes SDL take it in: a new surface, a size-changed event.
+// After a change of full screen the picture is laid out and drawn afresh for the size the
+// window now has.
 void WindowInput::lay_out_for_the_real_size() {
-    int w = 0;
-    int h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
-    if (w > 0 && h > 0 && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) {
-        SDL_SetWindowSize(window_, w, h);
-    }
     update_screen_size();
     painter_.redraw();
 }
@@ -231,8 +225,7 @@ void WindowInput::key(const SDL_KeyboardEvent& k) {
         }
     }
     if (k.keysym.sym == SDLK_F11) {
-        const bool fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-        SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        full_screen_.toggle();
         lay_out_for_the_real_size();
     }
 }

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "desktop/frame_pacing.h"
+#include "desktop/full_screen.h"
 #include "desktop/scene_painter.h"
 #include "desktop/shortcut_keys.h"
 #include "desktop/tap_router.h"
@@ -47,6 +48,7 @@ class WindowInput {
     SDL_Renderer* renderer_;
     ScenePainter& painter_;
     FramePacing& pacing_;
+    FullScreen full_screen_;
     TapRouter taps_;
     bool show_fps_;
     bool minimised_ = false;

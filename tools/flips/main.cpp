@@ -11,33 +11,17 @@
 #include <iostream>
 #include <iterator>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "services/sqlite_prefs.h"
 #include "services/store_copy.h"
 #include "tools/flips/campaign.h"
+#include "tools/flips/command_line.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Options {
-    int flips = 400;
-    int log_flips = 160;
-    uint64_t seed = 1;
-    std::string game;
-};
-
-const char* kUsage =
-    "usage: shopstreet-flips [--flips N] [--log-flips N] [--seed N] [--game PATH]\n"
-    "Plays a town for a minute and a young town of five shops with the game (PATH, else the\n"
-    "shopstreet beside this program), kills each, then flips N random single bits (400) of the\n"
-    "played town's database file, as killed and as folded, and N (160) of the two towns' logs,\n"
-    "one at a time, and starts each. Prints how many were harmless, refused with the way back "
-    "named, refused otherwise,\n"
-    "and lost; fails when any was lost.\n";
 
 // The played town: shops of every starting kind bought, time for the shoppers to buy and the
 // goods to be made, more shops, then the kill, so its last saves are still in the log.
@@ -50,52 +34,13 @@ const char* kYoung =
     "frames 2\ntap CheatMoney\nframes 2\ntap ShopButton0\nframes 2\ntap ShopButton0\n"
     "frames 2\ntap ShopButton1\nframes 2\ntap ShopButton0\nframes 2\ntap ShopButton2\nkill\n";
 
-bool whole_number(const std::string& text, uint64_t high, uint64_t& out) {
-    std::istringstream in(text);
-    uint64_t value = 0;
-    if (text.empty() || text[0] == '-' || !(in >> value) || !in.eof() || value > high) {
-        return false;
-    }
-    out = value;
-    return true;
-}
-
-bool parse(int argc, char** argv, Options& o, std::string& error) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string flag = argv[i];
-        if (i + 1 >= argc) {
-            error = flag + " wants a value";
-            return false;
-        }
-        const std::string value = argv[++i];
-        uint64_t n = 0;
-        bool ok = true;
-        if (flag == "--flips" || flag == "--log-flips") {
-            ok = whole_number(value, 1000000, n);
-            (flag == "--flips" ? o.flips : o.log_flips) = static_cast<int>(n);
-        } else if (flag == "--seed") {
-            ok = whole_number(value, UINT64_MAX, o.seed);
-        } else if (flag == "--game") {
-            o.game = value;
-        } else {
-            error = "unknown option " + flag;
-            return false;
-        }
-        if (!ok) {
-            error = flag + ": " + value + " is not an allowed value";
-            return false;
-        }
-    }
-    return true;
-}
-
 std::string read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Runs the game on data_dir with the script, which ends in a kill, and returns the store's files.
-bool play(const Options& o, const fs::path& data_dir, const std::string& script,
+bool play(const flips::Options& o, const fs::path& data_dir, const std::string& script,
           flips::StoreFiles& files, std::string& error) {
     fs::create_directories(data_dir);
     const std::string script_file = (data_dir.parent_path() / "script.txt").string();
@@ -169,10 +114,10 @@ void report(const std::string& what, int flips, const flips::Tally& tally) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options o;
+    flips::Options o;
     std::string error;
-    if (!parse(argc, argv, o, error)) {
-        std::cerr << "shopstreet-flips: " << error << "\n" << kUsage;
+    if (!flips::parse_command_line({argv + 1, argv + argc}, o, error)) {
+        std::cerr << "shopstreet-flips: " << error << "\n" << flips::usage();
         return 2;
     }
     if (o.game.empty()) {
