@@ -1,6 +1,9 @@
 // The menu's pages and tabs, the shopper roster, the settings page and the delete confirmation.
+#include <elf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -303,6 +306,69 @@ TEST(AboutPage, TheLicencesAreTheBuildsOwnListOfWhatTheGameLinks) {
         EXPECT_NE(about.find(linked), std::string::npos) << linked;
     }
     EXPECT_EQ(about.find("httplib"), std::string::npos) << "the game does not use it";
+}
+
+// The shared libraries the built game asks the loader for (its ELF file's DT_NEEDED entries).
+std::vector<std::string> libraries_needed_by(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream whole;
+    whole << in.rdbuf();
+    const std::string file = whole.str();
+    std::vector<std::string> needed;
+    if (file.size() < sizeof(Elf64_Ehdr) || file.compare(0, SELFMAG, ELFMAG) != 0 ||
+        file[EI_CLASS] != ELFCLASS64) {
+        return needed;
+    }
+    Elf64_Ehdr header;
+    std::memcpy(&header, file.data(), sizeof header);
+    auto section = [&](std::size_t k) {
+        Elf64_Shdr s;
+        std::memcpy(&s, file.data() + header.e_shoff + k * sizeof(Elf64_Shdr), sizeof s);
+        return s;
+    };
+    for (std::size_t k = 0; k < header.e_shnum; ++k) {
+        const Elf64_Shdr dynamic = section(k);
+        if (dynamic.sh_type != SHT_DYNAMIC) {
+            continue;
+        }
+        const Elf64_Shdr names = section(dynamic.sh_link);
+        for (std::size_t d = 0; d < dynamic.sh_size / sizeof(Elf64_Dyn); ++d) {
+            Elf64_Dyn entry;
+            std::memcpy(&entry, file.data() + dynamic.sh_offset + d * sizeof entry, sizeof entry);
+            if (entry.d_tag == DT_NEEDED) {
+                needed.emplace_back(file.data() + names.sh_offset + entry.d_un.d_val);
+            }
+        }
+    }
+    return needed;
+}
+
+// What the About page names for each library the game links; the C and C++ runtimes, and the
+// sanitizers' in their builds, need none.
+TEST(AboutPage, EveryLibraryTheGameLinksIsNamedInItsLicences) {
+    const std::pair<const char*, const char*> named_as[] = {
+        {"libSDL2", "SDL2"},      {"libfontconfig", "fontconfig"},
+        {"libcurl", "libcurl"},   {"libssl", "OpenSSL"},
+        {"libcrypto", "OpenSSL"}, {"libpq", "libpq"},
+        {"libicu", "ICU"},        {"libsqlite3", "SQLite"},
+        {"libstdc++", ""},        {"libm.", ""},
+        {"libgcc_s", ""},         {"libc.", ""},
+        {"libdl.", ""},           {"libpthread.", ""},
+        {"librt.", ""},           {"libasan", ""},
+        {"libubsan", ""},         {"libtsan", ""}};
+    PanelTown town;
+    const std::string about = town.text("AboutText");
+    const std::vector<std::string> needed =
+        libraries_needed_by(SHOPSTREET_BINARY_DIR "/shopstreet");
+    ASSERT_FALSE(needed.empty()) << "build/shopstreet is not built";
+    for (const std::string& library : needed) {
+        const auto* known =
+            std::find_if(std::begin(named_as), std::end(named_as),
+                         [&](const auto& n) { return library.starts_with(n.first); });
+        ASSERT_NE(known, std::end(named_as))
+            << "the game links " << library << ": name it in SHOPSTREET_LICENCES and here";
+        EXPECT_NE(about.find(known->second), std::string::npos) << library;
+    }
 }
 
 TEST(SettingsPage, TextSizeStepsThroughItsThreeSizesAndIsKept) {
