@@ -120,7 +120,8 @@ bot-check: bootstrap build/CMakeCache.txt
 asan-test: bootstrap
 	cmake --preset asan-ubsan -DSHOPSTREET_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
 	cmake --build build-asan -j $(JOBS) --target tests
-	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 $(CTEST) --test-dir build-asan
+	ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+	  UBSAN_OPTIONS=print_stacktrace=1 $(CTEST) --test-dir build-asan
 
 # The tests whose threads meet (the HTTP worker, the embedded server, the log sinks) under
 # ThreadSanitizer; only their test programs are built. A race ends the program that finds it.

@@ -40,6 +40,7 @@ class Reader {
         return value;
     }
     double take_double() { return std::bit_cast<double>(take(8)); }
+    void skip(std::size_t p_Bytes) { at_ += p_Bytes; }
 
   private:
     const std::vector<uint8_t>& bytes_;
@@ -147,7 +148,7 @@ c_BlockRead<c_MinuteSample> decode_minutes(int p_Slot, std::string_view p_Text) 
     }
     c_BlockRead<c_MinuteSample> read;
     Reader reader(f.bytes);
-    reader.take(kHeader);
+    reader.skip(kHeader);
     int64_t last_place = -1;
     for (std::size_t i = 0; i < f.count; ++i) {
         const auto place = static_cast<int64_t>(reader.take(2));
@@ -178,7 +179,7 @@ c_BlockRead<c_HourSample> decode_hours(int p_Slot, std::string_view p_Text) {
     }
     c_BlockRead<c_HourSample> read;
     Reader reader(f.bytes);
-    reader.take(kHeader);
+    reader.skip(kHeader);
     int64_t last_place = -1;
     for (std::size_t i = 0; i < f.count; ++i) {
         const auto place = static_cast<int64_t>(reader.take(2));

@@ -346,16 +346,25 @@ std::vector<std::string> libraries_needed_by(const std::string& path) {
 // What the About page names for each library the game links; the C and C++ runtimes, and the
 // sanitizers' in their builds, need none.
 TEST(AboutPage, EveryLibraryTheGameLinksIsNamedInItsLicences) {
-    const std::pair<const char*, const char*> named_as[] = {
-        {"libSDL2", "SDL2"},      {"libfontconfig", "fontconfig"},
-        {"libcurl", "libcurl"},   {"libssl", "OpenSSL"},
-        {"libcrypto", "OpenSSL"}, {"libpq", "libpq"},
-        {"libicu", "ICU"},        {"libsqlite3", "SQLite"},
-        {"libstdc++", ""},        {"libm.", ""},
-        {"libgcc_s", ""},         {"libc.", ""},
-        {"libdl.", ""},           {"libpthread.", ""},
-        {"librt.", ""},           {"libasan", ""},
-        {"libubsan", ""},         {"libtsan", ""}};
+    const std::pair<const char*, const char*> named_as[] = {{"libSDL2", "SDL2"},
+                                                            {"libfontconfig", "fontconfig"},
+                                                            {"libfreetype", "FreeType"},
+                                                            {"libcurl", "libcurl"},
+                                                            {"libssl", "OpenSSL"},
+                                                            {"libcrypto", "OpenSSL"},
+                                                            {"libpq", "libpq"},
+                                                            {"libicu", "ICU"},
+                                                            {"libsqlite3", "SQLite"},
+                                                            {"libstdc++", ""},
+                                                            {"libm.", ""},
+                                                            {"libgcc_s", ""},
+                                                            {"libc.", ""},
+                                                            {"libdl.", ""},
+                                                            {"libpthread.", ""},
+                                                            {"librt.", ""},
+                                                            {"libasan", ""},
+                                                            {"libubsan", ""},
+                                                            {"libtsan", ""}};
     PanelTown town;
     const std::string about = town.text("AboutText");
     const std::vector<std::string> needed =
