@@ -34,6 +34,7 @@
 #include "scenes/town_data.h"
 #include "scenes/town_scene.h"
 #include "services/memory_prefs.h"
+#include "tests/support/own_x_server.h"
 
 namespace {
 
@@ -104,45 +105,19 @@ class VirtualDisplay {
             ok_ = true;
             return;
         }
-        int ready[2];
-        if (pipe(ready) != 0) {
-            return;
-        }
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(ready[0]);
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, STDERR_FILENO);
-            const std::string fd = std::to_string(ready[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-                   "-nolisten", "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(ready[1]);
-        // Xvfb writes its display number once it takes connections.
-        char number[16] = {};
-        const ssize_t got = pid_ > 0 ? read(ready[0], number, sizeof number - 1) : 0;
-        close(ready[0]);
-        if (got > 0) {
-            setenv("DISPLAY", (":" + std::string(number, strcspn(number, "\n"))).c_str(), 1);
+        own_ = std::make_unique<OwnXServer>(OwnXServer::Screen{1280, 1024, false});
+        if (!own_->display().empty()) {
+            setenv("DISPLAY", own_->display().c_str(), 1);
             ok_ = true;
         }
     }
-    ~VirtualDisplay() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    VirtualDisplay(const VirtualDisplay&) = delete;
-    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
     bool ok() const { return ok_; }
     // The X server when it is ours, else 0.
-    pid_t server() const { return pid_; }
+    pid_t server() const { return own_ ? own_->pid() : 0; }
 
   private:
-    pid_t pid_ = 0;
+    std::unique_ptr<OwnXServer> own_;
     bool ok_ = false;
 };
 

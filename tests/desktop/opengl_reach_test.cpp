@@ -1,10 +1,6 @@
 // On an X server without a graphics card (Xvfb) the window draws with SDL's own renderer without
 // ever loading OpenGL, whose driver would stay in memory for nothing; off X it still asks.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,51 +13,9 @@
 #include "desktop/opengl_reach.h"
 #include "desktop/sdl_handles.h"
 #include "tests/desktop/sample_street.h"
+#include "tests/support/own_x_server.h"
 
 namespace {
-
-// An X server of the test's own, with no graphics card behind it; DISPLAY points at it.
-class BareXServer {
-  public:
-    BareXServer() {
-        int ready[2];
-        if (pipe(ready) != 0) {
-            return;
-        }
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(ready[0]);
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, STDERR_FILENO);
-            const std::string fd = std::to_string(ready[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x1024x24",
-                   "-nolisten", "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(ready[1]);
-        // Xvfb writes its display number once it takes connections.
-        char number[16] = {};
-        const ssize_t got = pid_ > 0 ? read(ready[0], number, sizeof number - 1) : 0;
-        close(ready[0]);
-        if (got > 0) {
-            display_ = ":" + std::string(number, std::strcspn(number, "\n"));
-        }
-    }
-    ~BareXServer() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    BareXServer(const BareXServer&) = delete;
-    BareXServer& operator=(const BareXServer&) = delete;
-
-    const std::string& display() const { return display_; }
-
-  private:
-    pid_t pid_ = 0;
-    std::string display_;
-};
 
 // Asks the game to quit once it has drawn a few frames.
 class QuitAfterThreeFrames : public engine::ComponentBase<QuitAfterThreeFrames> {
@@ -108,7 +62,8 @@ class OpenGlReach : public testing::Test {
         unsetenv("XDG_CACHE_HOME");
     }
 
-    BareXServer xvfb_;
+    // An X server with no graphics card behind it.
+    OwnXServer xvfb_{{1024, 1024, false}};
 };
 
 TEST_F(OpenGlReach, AnXServerWithoutAGraphicsCardOffersOpenGlNoWayToOne) {
