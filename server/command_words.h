@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,36 @@ inline std::vector<Given> in_order(const CLI::App& app) {
         out.push_back({option->get_name(), has_value ? option->results()[seen] : std::string()});
     }
     return out;
+}
+
+// Reads `args` as options of one value each, `flags`, each given any number of times, and hands
+// every value to `take(option, value)` in the order given. False with the first refusal in
+// `error`: an option without its value, a word no option takes, a value `take` refuses.
+template <class Take>
+bool read_values(const std::vector<std::string>& args, std::initializer_list<const char*> flags,
+                 Take take, std::string& error) {
+    CLI::App app;
+    app.set_help_flag();
+    app.allow_extras();
+    for (const char* flag : flags) {
+        app.add_option(flag)->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    }
+    const Read got = read(app, args);
+    if (!got.ok) {
+        error = got.lacking.empty() ? got.error : got.lacking + " wants a value";
+        return false;
+    }
+    if (!app.remaining().empty()) {
+        error = "unknown option " + app.remaining().front();
+        return false;
+    }
+    for (const Given& given : in_order(app)) {
+        if (!take(given.option, given.value)) {
+            error = given.option + ": " + given.value + " is not an allowed value";
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace command_words

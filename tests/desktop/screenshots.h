@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "desktop/front_end.h"
+#include "desktop/view_mapping.h"
 #include "platform/engine.h"
 #include "scenes/town_data.h"
 #include "scenes/town_scene.h"
@@ -102,5 +104,26 @@ inline Box changed_area(engine::Engine& engine, const std::string& name, int wid
             }
         }
     }
+    return box;
+}
+
+// An object's own rect in pixels, drawn at width × height (a panel's drawing reaches past it,
+// since it dims the screen).
+inline Box rect_box(const engine::GameObject& object, int width, int height) {
+    const engine::Transform& t = object.transform();
+    const engine::Vector3 p = t.position();
+    const engine::Vector3 scale = t.lossy_scale();
+    const float w = t.size.x * scale.x;
+    const float h = t.size.y * scale.y;
+    const desktop::ViewMapping mapping = desktop::view_mapping(&object.scene(), width, height);
+    const engine::Vector2 a =
+        desktop::world_to_pixel(mapping, {p.x - t.pivot.x * w, p.y - t.pivot.y * h});
+    const engine::Vector2 c =
+        desktop::world_to_pixel(mapping, {p.x + (1 - t.pivot.x) * w, p.y + (1 - t.pivot.y) * h});
+    Box box;
+    box.x0 = static_cast<int>(std::floor(std::min(a.x, c.x)));
+    box.x1 = static_cast<int>(std::ceil(std::max(a.x, c.x)));
+    box.y0 = static_cast<int>(std::floor(std::min(a.y, c.y)));
+    box.y1 = static_cast<int>(std::ceil(std::max(a.y, c.y)));
     return box;
 }

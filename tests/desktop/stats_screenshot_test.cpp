@@ -28,25 +28,9 @@ constexpr int kHeight = 960;
 // 2027-01-02 08:00 UTC.
 constexpr double kMorning = 1'798'876'800;
 
-// An object's own rect in pixels.
+// The named object's own rect in pixels, at the tests' size.
 Box rect_box(PanelTown& town, const char* name) {
-    const engine::Transform& t = town.must(name).transform();
-    const engine::Vector3 p = t.position();
-    const engine::Vector3 scale = t.lossy_scale();
-    const float w = t.size.x * scale.x;
-    const float h = t.size.y * scale.y;
-    const desktop::ViewMapping mapping =
-        desktop::view_mapping(town.engine->scene(), kWidth, kHeight);
-    const engine::Vector2 a =
-        desktop::world_to_pixel(mapping, {p.x - t.pivot.x * w, p.y - t.pivot.y * h});
-    const engine::Vector2 c =
-        desktop::world_to_pixel(mapping, {p.x + (1 - t.pivot.x) * w, p.y + (1 - t.pivot.y) * h});
-    Box box;
-    box.x0 = static_cast<int>(std::floor(std::min(a.x, c.x)));
-    box.x1 = static_cast<int>(std::ceil(std::max(a.x, c.x)));
-    box.y0 = static_cast<int>(std::floor(std::min(a.y, c.y)));
-    box.y1 = static_cast<int>(std::ceil(std::max(a.y, c.y)));
-    return box;
+    return ::rect_box(town.must(name), kWidth, kHeight);
 }
 
 // The town's game clock runs from the morning, as the time service would set it; the clock is

@@ -74,28 +74,12 @@ std::string bot_usage() {
 
 bool parse_bot_command_line(const std::vector<std::string>& args, BotOptions& o,
                             std::string& error) {
-    CLI::App app;
-    app.set_help_flag();
-    app.allow_extras();
-    for (const char* flag : {"--minutes", "--seed", "--look", "--every", "--frame", "--data",
-                             "--check", "--tolerance", "--player", "--goals"}) {
-        // Each time an option is given takes one value, and each value is checked.
-        app.add_option(flag)->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    }
-    const command_words::Read read = command_words::read(app, args);
-    if (!read.ok) {
-        error = read.lacking.empty() ? read.error : read.lacking + " wants a value";
-        return false;
-    }
-    if (!app.remaining().empty()) {
-        error = "unknown option " + app.remaining().front();
-        return false;
-    }
-    for (const command_words::Given& given : command_words::in_order(app)) {
-        if (!take_value(given.option, given.value, o)) {
-            error = given.option + ": " + given.value + " is not an allowed value";
-            return false;
-        }
-    }
-    return true;
+    return command_words::read_values(
+        args,
+        {"--minutes", "--seed", "--look", "--every", "--frame", "--data", "--check", "--tolerance",
+         "--player", "--goals"},
+        [&o](const std::string& option, const std::string& value) {
+            return take_value(option, value, o);
+        },
+        error);
 }

@@ -57,29 +57,12 @@ std::string usage() {
 }
 
 bool parse_command_line(const std::vector<std::string>& args, Options& o, std::string& error) {
-    CLI::App app;
-    app.set_help_flag();
-    app.allow_extras();
-    for (const char* flag : {"--flips", "--log-flips", "--seed", "--game"}) {
-        // Each time an option is given takes one value, and each value is checked.
-        app.add_option(flag)->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    }
-    const command_words::Read read = command_words::read(app, args);
-    if (!read.ok) {
-        error = read.lacking.empty() ? read.error : read.lacking + " wants a value";
-        return false;
-    }
-    if (!app.remaining().empty()) {
-        error = "unknown option " + app.remaining().front();
-        return false;
-    }
-    for (const command_words::Given& given : command_words::in_order(app)) {
-        if (!take_value(given.option, given.value, o)) {
-            error = given.option + ": " + given.value + " is not an allowed value";
-            return false;
-        }
-    }
-    return true;
+    return command_words::read_values(
+        args, {"--flips", "--log-flips", "--seed", "--game"},
+        [&o](const std::string& option, const std::string& value) {
+            return take_value(option, value, o);
+        },
+        error);
 }
 
 }  // namespace flips
