@@ -17,7 +17,12 @@ std::unique_ptr<TownPart::Held> Manager_Mission::f_Hold() {
         put_back);
 }
 
+// Only the orders in play save: a manager that never woke holds no town of its own, and its
+// empty orders would write over the saved ones.
 void Manager_Mission::f_SaveOnExit() {
+    if (m_Instace != this) {
+        return;
+    }
     f_SavingCurrentTime();
     f_SavingMissionsManager();
 }
