@@ -44,11 +44,12 @@ void make_confirmation(engine::GameObject& panel, Manager_Street& street) {
 
 }  // namespace
 
-// In the top bar beside the speed-up, so that nothing of the street lies under it.
+// In the top bar between Ranks and the speed-up's countdown, so that nothing of the street lies
+// under it.
 void make_street_button(TownBuild& town) {
     engine::GameObject* bar = town.canvas->find_child("TopBar");
     town.street_button = &ui::labelled(bar ? *bar : *town.canvas, "StreetButton", "Street",
-                                       "ui/button", 250, 80, 130, 76);
+                                       "ui/button", 100, 80, 130, 76);
 }
 
 void make_street_panel(TownBuild& town) {

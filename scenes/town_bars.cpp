@@ -78,16 +78,22 @@ void make_top_bar(TownBuild& town) {
     engine::GameObject& bar =
         ui::image(*town.canvas, "TopBar", "ui/topbar", 0, town_layout::kTopBarY, 1080, 320)
             .game_object();
+    // The first row, left to right: the coin, the money, Ranks, Street (both added by their
+    // panels' builders), the speed-up's countdown and its button; no label's box reaches under
+    // a button, so a long amount at the largest text size shrinks instead.
     ui::image(bar, "MoneyIcon", "coin", -470, 80, 76, 76);
-    town.gm->m_MoneyText = &ui::text(bar, "MoneyText", "", -200, 80, 440, 90, 60, ui::kInk,
-                                     engine::TextAlign::MiddleLeft);
-    town.gm->m_SpeedUpDuration = &ui::text(bar, "SpeedUpText", "", 250, 80, 180, 70, 44, ui::kInk);
+    // The money ends before Ranks; a testing build's cheat takes the end of its room.
+    const float money_right = town.options.cheats ? -235 : -95;
+    town.gm->m_MoneyText =
+        &ui::text(bar, "MoneyText", "", (-420 + money_right) / 2, 80, money_right + 420, 90, 60,
+                  ui::kInk, engine::TextAlign::MiddleLeft);
+    town.gm->m_SpeedUpDuration = &ui::text(bar, "SpeedUpText", "", 262, 80, 170, 70, 44, ui::kInk);
     engine::Button& speed_up = ui::button(bar, "SpeedUpButton", "ui/button", 430, 80, 150, 100);
     bind_rewarded_advert(town, speed_up, kSpeedUpReward);
     ui::image(speed_up.game_object(), "SpeedUpIcon", "ui/icon/speedup", 0, 0, 70, 70);
     // Testing builds only: a shipped game shows no cheat control.
     if (town.options.cheats) {
-        engine::Button& cheat = ui::button(bar, "CheatMoney", "ui/button", 95, 80, 130, 76);
+        engine::Button& cheat = ui::button(bar, "CheatMoney", "ui/button", -160, 80, 130, 76);
         cheat.on_click.add(*town.gm, [](Manager_GameManager& m) { m.Cheat_AddMoney(); });
         ui::text(cheat.game_object(), "CheatMoneyText", "+1M", 0, 0, 130, 76, 34, ui::kWhite);
     }

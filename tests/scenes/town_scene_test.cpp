@@ -136,6 +136,47 @@ TEST(TownScene, NoControlStandsOverAnyLot) {
     }
 }
 
+void labels_in(const engine::GameObject& o, std::vector<const engine::GameObject*>& out) {
+    if (!o.active_self() || o.get<engine::Button>()) {
+        return;
+    }
+    if (o.get<engine::Text>()) {
+        out.push_back(&o);
+    }
+    for (std::size_t i = 0; i < o.child_count(); ++i) {
+        labels_in(*o.child(i), out);
+    }
+}
+
+// A label of the top bar may fill its box at the largest text size (the money shrinks only to
+// fit it), so no box reaches under a button beside it.
+TEST(TownScene, NoLabelOfTheTopBarReachesUnderItsButtons) {
+    for (const bool cheats : {false, true}) {
+        TownOptions options;
+        options.cheats = cheats;
+        Town town(options);
+        town.engine.step(1 / 60.f);
+        std::vector<const engine::GameObject*> controls;
+        std::vector<const engine::GameObject*> labels;
+        controls_in(town.must("TopBar"), controls);
+        labels_in(town.must("TopBar"), labels);
+        ASSERT_FALSE(labels.empty());
+        for (const engine::GameObject* label : labels) {
+            for (const engine::GameObject* control : controls) {
+                EXPECT_FALSE(overlap(world_rect(*label), world_rect(*control)))
+                    << label->name() << " reaches under " << control->name()
+                    << (cheats ? " with the cheat" : "");
+            }
+        }
+        for (std::size_t a = 0; a < controls.size(); ++a) {
+            for (std::size_t b = a + 1; b < controls.size(); ++b) {
+                EXPECT_FALSE(overlap(world_rect(*controls[a]), world_rect(*controls[b])))
+                    << controls[a]->name() << " over " << controls[b]->name();
+            }
+        }
+    }
+}
+
 TEST(TownScene, DemolitionShowsTheHammerAndSaysHowItWorksUntilItEnds) {
     Town town;
     town.engine.step(1 / 60.f);
