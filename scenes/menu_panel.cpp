@@ -206,8 +206,9 @@ void make_menu_panel(TownBuild& town) {
     engine::GameObject& base = page(panel, "MenuBase");
     ui::text(base, "MenuWelcome",
              "Shoppers: how your customers are growing.\nBuildings: what every shop makes and "
-             "merges into.\nSettings: sound, rating and your saves.",
-             0, 300, 900, 500, 40, ui::kInk, engine::TextAlign::UpperLeft, false);
+             "merges into.\nSettings: sound, rating and your saves.\nStatistics: what your town "
+             "earned, held and bought, over the last hour, day and month.",
+             0, 150, 900, 800, 40, ui::kInk, engine::TextAlign::UpperLeft, false);
     engine::GameObject& shoppers = make_shoppers_page(town, panel);
     engine::GameObject& buildings = make_buildings_page(town, panel);
     engine::GameObject& settings = make_settings_page(town, panel, menu);
