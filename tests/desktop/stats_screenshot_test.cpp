@@ -17,6 +17,7 @@
 #include "stats/gameobject_statspage.h"
 #include "tests/desktop/screenshots.h"
 #include "tests/shell/panel_town.h"
+#include "tests/support/temp_home.h"
 #include "time/manager_timestamp.h"
 
 namespace fs = std::filesystem;
@@ -166,36 +167,8 @@ TEST_F(StatsPageShots, EveryLabelOfThePageFitsItsBoxAtEachTextSize) {
 
 class SharedPage : public StatsPageShots {
   protected:
-    void SetUp() override {
-        StatsPageShots::SetUp();
-        root_ = fs::path(testing::TempDir()) / ("stats_pictures_" + std::to_string(getpid()));
-        fs::remove_all(root_);
-        fs::create_directories(root_ / "config");
-        keep("HOME", home_);
-        keep("XDG_CONFIG_HOME", config_);
-        setenv("HOME", root_.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
-    }
-    void TearDown() override {
-        restore("HOME", home_);
-        restore("XDG_CONFIG_HOME", config_);
-        fs::remove_all(root_);
-        StatsPageShots::TearDown();
-    }
-    static void keep(const char* name, std::optional<std::string>& into) {
-        const char* v = std::getenv(name);
-        into = v ? std::optional<std::string>(v) : std::nullopt;
-    }
-    static void restore(const char* name, const std::optional<std::string>& v) {
-        if (v) {
-            setenv(name, v->c_str(), 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    fs::path root_;
-    std::optional<std::string> home_;
-    std::optional<std::string> config_;
+    TempHome home_;
+    const std::filesystem::path& root_ = home_.path();
 };
 
 TEST_F(SharedPage, ShareSavesThePageAsAPictureAndSaysWhere) {
