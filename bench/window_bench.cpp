@@ -370,6 +370,26 @@ std::optional<long> first_frame_of(const std::vector<std::string>& args) {
     return std::nullopt;
 }
 
+// The built game beside the benchmarks, and a scratch folder of this run's own holding its data
+// folder and its picture cache.
+struct GameFolders {
+    std::filesystem::path game;
+    std::filesystem::path scratch;
+    std::string data;
+    std::string cache;
+};
+
+GameFolders game_folders(const std::string& bench) {
+    GameFolders f;
+    f.game =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "shopstreet";
+    f.scratch = std::filesystem::temp_directory_path() /
+                ("shopstreet-" + bench + "-bench-" + std::to_string(getpid()));
+    f.data = (f.scratch / "data").string();
+    f.cache = (f.scratch / "cache").string();
+    return f;
+}
+
 // The real game from its start to its first frame under an OpenGL that draws with the processor,
 // with a data folder and a picture cache of its own: into the menu as it starts by default
 // (first argument 0) or straight into the town (1); the first start ever, both empty (second
@@ -379,12 +399,7 @@ void StartToFirstFrame(benchmark::State& state) {
         state.SkipWithError("no X server: install xvfb");
         return;
     }
-    const std::filesystem::path game =
-        std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "shopstreet";
-    const std::filesystem::path scratch = std::filesystem::temp_directory_path() /
-                                          ("shopstreet-window-bench-" + std::to_string(getpid()));
-    const std::string data = (scratch / "data").string();
-    const std::string cache = (scratch / "cache").string();
+    const auto [game, scratch, data, cache] = game_folders("window");
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     setenv("XDG_CACHE_HOME", cache.c_str(), 1);
     unsetenv("SDL_RENDER_DRIVER");
@@ -536,12 +551,7 @@ void IdleTownMemory(benchmark::State& state) {
         state.SkipWithError("no X server: install xvfb");
         return;
     }
-    const std::filesystem::path game =
-        std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "shopstreet";
-    const std::filesystem::path scratch = std::filesystem::temp_directory_path() /
-                                          ("shopstreet-memory-bench-" + std::to_string(getpid()));
-    const std::string data = (scratch / "data").string();
-    const std::string cache = (scratch / "cache").string();
+    const auto [game, scratch, data, cache] = game_folders("memory");
     unsetenv("LIBGL_ALWAYS_SOFTWARE");
     unsetenv("SDL_RENDER_DRIVER");
     setenv("XDG_CACHE_HOME", cache.c_str(), 1);

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "core/base64.h"
 
@@ -98,6 +99,34 @@ c_BlockRead<Sample> fault(std::string p_Why) {
     return read;
 }
 
+// The samples of a framed block, each taken by p_Take(reader, its place in the block) with
+// whether its values are ones a town could have; places rise and stay inside the block.
+template <class Sample, class Take>
+c_BlockRead<Sample> samples_of(const Frame& f, int64_t p_PerBlock, Take p_Take) {
+    if (f.fault) {
+        return fault<Sample>(*f.fault);
+    }
+    c_BlockRead<Sample> read;
+    Reader reader(f.bytes);
+    reader.skip(kHeader);
+    int64_t last_place = -1;
+    for (std::size_t i = 0; i < f.count; ++i) {
+        const auto place = static_cast<int64_t>(reader.take(2));
+        const auto [sample, possible] = p_Take(reader, place);
+        if (place <= last_place || place >= p_PerBlock) {
+            return fault<Sample>("sample " + std::to_string(i) +
+                                 " is out of order or out of its block");
+        }
+        if (!possible) {
+            return fault<Sample>("sample " + std::to_string(i) +
+                                 " holds a value no town could have");
+        }
+        last_place = place;
+        read.m_Samples.push_back(sample);
+    }
+    return read;
+}
+
 }  // namespace
 
 std::string minute_key(int p_Slot) {
@@ -142,66 +171,34 @@ std::string encode_hours(const std::vector<c_HourSample>& p_Samples) {
 }
 
 c_BlockRead<c_MinuteSample> decode_minutes(int p_Slot, std::string_view p_Text) {
-    Frame f = frame(p_Text, kMinuteBytes, p_Slot, kMinuteSlots, kLastMinute / kMinutesPerBlock);
-    if (f.fault) {
-        return fault<c_MinuteSample>(*f.fault);
-    }
-    c_BlockRead<c_MinuteSample> read;
-    Reader reader(f.bytes);
-    reader.skip(kHeader);
-    int64_t last_place = -1;
-    for (std::size_t i = 0; i < f.count; ++i) {
-        const auto place = static_cast<int64_t>(reader.take(2));
+    const Frame f =
+        frame(p_Text, kMinuteBytes, p_Slot, kMinuteSlots, kLastMinute / kMinutesPerBlock);
+    return samples_of<c_MinuteSample>(f, kMinutesPerBlock, [&f](Reader& r, int64_t p_Place) {
         c_MinuteSample s;
-        s.m_Minute = f.block * kMinutesPerBlock + place;
-        s.m_Income = reader.take_double();
-        s.m_Money = reader.take_double();
-        s.m_Shops = static_cast<int32_t>(static_cast<uint32_t>(reader.take(4)));
-        if (place <= last_place || place >= kMinutesPerBlock) {
-            return fault<c_MinuteSample>("sample " + std::to_string(i) +
-                                         " is out of order or out of its block");
-        }
-        if (!is_amount(s.m_Income) || !is_amount(s.m_Money) || s.m_Shops < 0 ||
-            s.m_Shops > kMostShops) {
-            return fault<c_MinuteSample>("sample " + std::to_string(i) +
-                                         " holds a value no town could have");
-        }
-        last_place = place;
-        read.m_Samples.push_back(s);
-    }
-    return read;
+        s.m_Minute = f.block * kMinutesPerBlock + p_Place;
+        s.m_Income = r.take_double();
+        s.m_Money = r.take_double();
+        s.m_Shops = static_cast<int32_t>(static_cast<uint32_t>(r.take(4)));
+        const bool possible = is_amount(s.m_Income) && is_amount(s.m_Money) && s.m_Shops >= 0 &&
+                              s.m_Shops <= kMostShops;
+        return std::pair{s, possible};
+    });
 }
 
 c_BlockRead<c_HourSample> decode_hours(int p_Slot, std::string_view p_Text) {
-    Frame f = frame(p_Text, kHourBytes, p_Slot, kHourSlots, kLastMinute / 60 / kHoursPerBlock);
-    if (f.fault) {
-        return fault<c_HourSample>(*f.fault);
-    }
-    c_BlockRead<c_HourSample> read;
-    Reader reader(f.bytes);
-    reader.skip(kHeader);
-    int64_t last_place = -1;
-    for (std::size_t i = 0; i < f.count; ++i) {
-        const auto place = static_cast<int64_t>(reader.take(2));
+    const Frame f =
+        frame(p_Text, kHourBytes, p_Slot, kHourSlots, kLastMinute / 60 / kHoursPerBlock);
+    return samples_of<c_HourSample>(f, kHoursPerBlock, [&f](Reader& r, int64_t p_Place) {
         c_HourSample s;
-        s.m_Hour = f.block * kHoursPerBlock + place;
-        s.m_Minutes = static_cast<int32_t>(reader.take(1));
-        s.m_Income = reader.take_double();
-        s.m_Money = reader.take_double();
-        s.m_Shops = static_cast<int32_t>(static_cast<uint32_t>(reader.take(4)));
-        if (place <= last_place || place >= kHoursPerBlock) {
-            return fault<c_HourSample>("sample " + std::to_string(i) +
-                                       " is out of order or out of its block");
-        }
-        if (s.m_Minutes < 1 || s.m_Minutes > 60 || !is_amount(s.m_Income) ||
-            !is_amount(s.m_Money) || s.m_Shops < 0 || s.m_Shops > kMostShops) {
-            return fault<c_HourSample>("sample " + std::to_string(i) +
-                                       " holds a value no town could have");
-        }
-        last_place = place;
-        read.m_Samples.push_back(s);
-    }
-    return read;
+        s.m_Hour = f.block * kHoursPerBlock + p_Place;
+        s.m_Minutes = static_cast<int32_t>(r.take(1));
+        s.m_Income = r.take_double();
+        s.m_Money = r.take_double();
+        s.m_Shops = static_cast<int32_t>(static_cast<uint32_t>(r.take(4)));
+        const bool possible = s.m_Minutes >= 1 && s.m_Minutes <= 60 && is_amount(s.m_Income) &&
+                              is_amount(s.m_Money) && s.m_Shops >= 0 && s.m_Shops <= kMostShops;
+        return std::pair{s, possible};
+    });
 }
 
 }  // namespace stats_blocks
