@@ -57,10 +57,12 @@ class OwnXServer {
             _exit(127);
         }
         close(ready[1]);
-        // Xvfb writes its display number once it takes connections.
+        // Xvfb writes its display number once it takes connections. The pipe stays open for the
+        // server's life: Xvfb may write to it again, and a write that fails stops the server.
+        ready_ = ready[0];
+        fcntl(ready_, F_SETFD, FD_CLOEXEC);
         char number[16] = {};
-        const ssize_t got = pid_ > 0 ? read(ready[0], number, sizeof number - 1) : 0;
-        close(ready[0]);
+        const ssize_t got = pid_ > 0 ? read(ready_, number, sizeof number - 1) : 0;
         if (got > 0) {
             display_ = ":" + std::string(number, std::strcspn(number, "\n"));
         }
@@ -69,6 +71,9 @@ class OwnXServer {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
+        }
+        if (ready_ >= 0) {
+            close(ready_);
         }
         if (!folder_.empty()) {
             std::error_code ec;
@@ -127,6 +132,7 @@ class OwnXServer {
   private:
     Screen screen_;
     pid_t pid_ = 0;
+    int ready_ = -1;
     std::string folder_;
     std::string display_;
 };
