@@ -6,7 +6,8 @@
 namespace server {
 
 StoreQueue::StoreQueue(int threads, std::size_t capacity)
-    : capacity_(std::max<std::size_t>(capacity, 1)) {
+    : capacity_(std::max<std::size_t>(capacity, 1)),
+      idle_(static_cast<std::size_t>(std::max(threads, 1))) {
     for (int i = 0; i < std::max(threads, 1); ++i) {
         workers_.emplace_back([this] { work(); });
     }
@@ -26,7 +27,9 @@ StoreQueue::~StoreQueue() {
 bool StoreQueue::try_post(std::function<void()> job) {
     {
         std::lock_guard lock(mutex_);
-        if (jobs_.size() >= capacity_) {
+        // A job an idle worker is about to take does not wait, however slowly that worker
+        // wakes: only the jobs beyond the idle workers count against the queue.
+        if (jobs_.size() >= capacity_ + idle_) {
             return false;
         }
         jobs_.push_back(std::move(job));
@@ -46,8 +49,11 @@ void StoreQueue::work() {
             }
             job = std::move(jobs_.front());
             jobs_.pop_front();
+            --idle_;
         }
         job();
+        std::lock_guard lock(mutex_);
+        ++idle_;
     }
 }
 

@@ -14,7 +14,8 @@ namespace server {
 
 class StoreQueue {
   public:
-    // `threads` workers, at least one; at most `capacity` jobs wait (at least one).
+    // `threads` workers, at least one; at most `capacity` jobs wait (at least one) beyond those
+    // the idle workers are about to take.
     StoreQueue(int threads, std::size_t capacity);
     // Runs every job already queued, then joins the workers.
     ~StoreQueue();
@@ -31,6 +32,8 @@ class StoreQueue {
     std::mutex mutex_;
     std::condition_variable ready_;
     std::deque<std::function<void()>> jobs_;
+    // Workers running no job, including those not yet woken for one.
+    std::size_t idle_;
     bool stopping_ = false;
     std::vector<std::thread> workers_;
 };

@@ -42,6 +42,20 @@ TEST(StoreQueue, RunsJobsInOrderAndRefusesThemOnceFull) {
     EXPECT_EQ(ran, (std::vector<int>{1, 2}));
 }
 
+// A burst as large as the idle workers plus the queue is taken whole, before any worker has
+// woken to take a job: a slow machine's workers must not make a burst look like a full queue.
+TEST(StoreQueue, ABurstTheIdleWorkersWillTakeIsNotRefusedAsFull) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    {
+        server::StoreQueue queue(4, 1);
+        for (int i = 1; i <= 6; ++i) {
+            EXPECT_EQ(queue.try_post([released] { released.wait(); }), i <= 5) << i;
+        }
+        release.set_value();
+    }
+}
+
 // A connection of its own that locks the sessions, so that every login waits for it.
 class SessionsLock {
   public:
